@@ -14,6 +14,10 @@ function(bv_wx_target name libs)
   foreach(f IN LISTS cflags)
     if(f MATCHES "^-I(.*)")
       list(APPEND incs "${CMAKE_MATCH_1}")
+    elseif(f MATCHES "^-DwxUSE_GUI=0$")
+      # Not carried: a GUI library that links a headless one would otherwise
+      # compile the toolkit's headers without their GUI part. Headless
+      # libraries stay headless by linking only wx_base.
     elseif(f MATCHES "^-D(.*)")
       list(APPEND defs "${CMAKE_MATCH_1}")
     else()
