@@ -1,0 +1,195 @@
+// The *.cnf file: header block, main block, trace text with its length in one
+// of three encodings, provider records and the word table, little-endian,
+// without magic or version.
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include <wx/log.h>
+
+#include "config/bvtext.h"
+#include "config/device_config.h"
+
+namespace bv {
+namespace {
+
+void PutU16(std::string& out, std::uint16_t v)
+{
+    out.push_back(char(v & 0xFF));
+    out.push_back(char(v >> 8));
+}
+
+void PutU32(std::string& out, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(char((v >> (8 * i)) & 0xFF));
+}
+
+// A cursor over the file's bytes that never reads past the end.
+class Reader
+{
+public:
+    Reader(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
+    bool Take(std::size_t n, const std::uint8_t** p)
+    {
+        if (m_size - m_pos < n)
+            return false;
+        *p = m_data + m_pos;
+        m_pos += n;
+        return true;
+    }
+    bool U8(std::uint32_t* v)
+    {
+        const std::uint8_t* p;
+        if (!Take(1, &p))
+            return false;
+        *v = p[0];
+        return true;
+    }
+    bool U16(std::uint32_t* v)
+    {
+        const std::uint8_t* p;
+        if (!Take(2, &p))
+            return false;
+        *v = std::uint32_t(p[0] | (p[1] << 8));
+        return true;
+    }
+    bool U32(std::uint32_t* v)
+    {
+        const std::uint8_t* p;
+        if (!Take(4, &p))
+            return false;
+        *v = std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
+             (std::uint32_t(p[3]) << 24);
+        return true;
+    }
+    std::size_t Left() const { return m_size - m_pos; }
+
+private:
+    const std::uint8_t* m_data;
+    std::size_t m_size;
+    std::size_t m_pos = 0;
+};
+
+// One byte; 0xFF means a u16 follows in its place, 0xFFFF a u32.
+bool ReadTraceLength(Reader& r, std::uint32_t* length)
+{
+    std::uint32_t v;
+    if (!r.U8(&v))
+        return false;
+    if (v == 0xFF) {
+        if (!r.U16(&v))
+            return false;
+        if (v == 0xFFFF && !r.U32(&v))
+            return false;
+    }
+    *length = v;
+    return true;
+}
+
+} // namespace
+
+std::string DeviceConfig::SaveToBuffer() const
+{
+    std::string out;
+    std::string trace = GetTraceBytes();
+    out.reserve(kHeaderSize + kMainSize + 7 + trace.size() + 4 + m_providers.size() * kProviderRecordSize +
+                kWordTableSize);
+    out.append(reinterpret_cast<const char*>(m_header.data()), m_header.size());
+    out.append(reinterpret_cast<const char*>(m_main.data()), m_main.size());
+    std::size_t len = trace.size();
+    if (len < 0xFF) {
+        out.push_back(char(len));
+    } else if (len < 0xFFFF) {
+        out.push_back(char(0xFF));
+        PutU16(out, std::uint16_t(len));
+    } else {
+        out.append(3, char(0xFF));
+        PutU32(out, std::uint32_t(len));
+    }
+    out += trace;
+    PutU32(out, std::uint32_t(m_providers.size()));
+    for (const ProviderRecord& r : m_providers)
+        out.append(reinterpret_cast<const char*>(r.data()), r.size());
+    std::array<std::uint8_t, kWordTableSize> words = GetWordTableBytes();
+    out.append(reinterpret_cast<const char*>(words.data()), words.size());
+    return out;
+}
+
+bool DeviceConfig::SaveTo(std::ostream& out) const
+{
+    std::string bytes = SaveToBuffer();
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    out.flush();
+    return bool(out);
+}
+
+bool DeviceConfig::Save(const wxString& path)
+{
+    std::string bytes = SaveToBuffer();
+    std::ofstream out(static_cast<const char*>(path.fn_str()), std::ios::binary | std::ios::trunc);
+    if (!out)
+        return false;
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    out.close();
+    if (out.fail())
+        return false;
+    m_modified = false;
+    return true;
+}
+
+bool DeviceConfig::LoadFrom(const std::uint8_t* data, std::size_t size)
+{
+    // Parse completely first; the record takes the contents only when the
+    // whole file is consistent, so a damaged file leaves it reset.
+    Reset();
+    if (!data)
+        return false;
+    Reader r(data, size);
+    const std::uint8_t *header, *main, *trace, *providers, *words;
+    std::uint32_t traceLength = 0, count = 0;
+    if (!r.Take(kHeaderSize, &header) || !r.Take(kMainSize, &main) || !ReadTraceLength(r, &traceLength) ||
+        !r.Take(traceLength, &trace) || !r.U32(&count))
+        return false;
+    // The provider count must fit in what is left before the word table, and
+    // nothing may follow the word table.
+    if (r.Left() < kWordTableSize || (r.Left() - kWordTableSize) / kProviderRecordSize < count ||
+        r.Left() != std::size_t(count) * kProviderRecordSize + kWordTableSize)
+        return false;
+    r.Take(std::size_t(count) * kProviderRecordSize, &providers);
+    r.Take(kWordTableSize, &words);
+
+    std::memcpy(m_header.data(), header, kHeaderSize);
+    std::memcpy(m_main.data(), main, kMainSize);
+    m_traceSecond.assign(reinterpret_cast<const char*>(trace), traceLength);
+    m_providers.resize(count);
+    for (std::uint32_t i = 0; i < count; ++i)
+        std::memcpy(m_providers[i].data(), providers + std::size_t(i) * kProviderRecordSize, kProviderRecordSize);
+    for (std::size_t i = 0; i < kWordCount; ++i)
+        m_words[i] = std::uint16_t(words[2 * i] | (words[2 * i + 1] << 8));
+    m_storeStale = true;
+    m_modified = false;
+    return true;
+}
+
+bool DeviceConfig::LoadFrom(std::istream& in)
+{
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        Reset();
+        return false;
+    }
+    return LoadFrom(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+bool DeviceConfig::Load(const wxString& path)
+{
+    Reset();
+    std::ifstream in(static_cast<const char*>(path.fn_str()), std::ios::binary);
+    bool ok = in.is_open() && LoadFrom(in);
+    if (!ok)
+        wxLogMessage(BV_U8("LoadConfig(%s) failed"), path);
+    return ok;
+}
+
+} // namespace bv
