@@ -1,1 +1,8 @@
-# (no tests yet)
+# Headless call-log tests: store, queries, export, metafile player.
+bv_test(test_calllog_core
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/test_calllog_store.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/test_calllog_query.cpp
+  LIBS
+    bv_calllog SQLite::SQLite3
+)

@@ -1,0 +1,184 @@
+#include "calllog/calllogdb.h"
+#include "calllog/legacyimport.h"
+#include "config/bvtext.h"
+
+#include <cstring>
+#include <sqlite3.h>
+#include <wx/file.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/stdpaths.h>
+
+namespace bv {
+
+const char* const CallLogDatabase::kCreateTable =
+    "CREATE TABLE PROTOCOL(ID INTEGER PRIMARY KEY, SEQUENCE INTEGER, TYPE INTEGER, EXPORTED BOOLEAN, "
+    "TARIF INTEGER, COST INTEGER, SAVINGS INTEGER, START TIMESTAMP, DURATION INTEGER, SERIAL VARCHAR(10), "
+    "EXTNUM VARCHAR(20), INTNUM VARCHAR(20), PROVIDER VARCHAR(10))";
+const char* const CallLogDatabase::kCreateIndex =
+    "CREATE UNIQUE INDEX PROTOCOL_IDX1 ON PROTOCOL (START, DURATION, INTNUM, EXTNUM)";
+const char* const CallLogDatabase::kInsert =
+    "INSERT INTO PROTOCOL (SEQUENCE, TYPE, EXPORTED, TARIF, COST, SAVINGS, START, DURATION, SERIAL, "
+    "EXTNUM, INTNUM, PROVIDER) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)";
+
+namespace {
+
+// A writer waiting for another connection's lock gives up after this.
+const int kBusyTimeoutMs = 5000;
+
+wxString& DirectoryOverride()
+{
+    static wxString dir;
+    return dir;
+}
+
+const char kSqlite3Magic[] = "SQLite format 3";            // followed by NUL: 16 bytes
+const char kSqlite2Magic[] = "** This file contains an SQLite 2"; // "...2.1 database **"
+
+} // namespace
+
+DbFileKind ProbeDatabaseFile(const wxString& path)
+{
+    if (wxFileName::DirExists(path))
+        return DbFileKind::NotFile;
+    if (!wxFileName::FileExists(path))
+        return DbFileKind::Missing;
+    wxFile f;
+    {
+        wxLogNull quiet;
+        if (!f.Open(path, wxFile::read))
+            return DbFileKind::NotFile;
+    }
+    char head[48] = {};
+    ssize_t n = f.Read(head, sizeof head);
+    if (n == 0)
+        return DbFileKind::Empty;
+    if (n >= 16 && std::memcmp(head, kSqlite3Magic, 16) == 0)
+        return DbFileKind::Sqlite3;
+    std::size_t len2 = std::strlen(kSqlite2Magic);
+    if (n >= static_cast<ssize_t>(len2) && std::memcmp(head, kSqlite2Magic, len2) == 0)
+        return DbFileKind::Sqlite2;
+    return DbFileKind::NotDatabase;
+}
+
+void CallLogDatabase::SetDirectory(const wxString& directory)
+{
+    DirectoryOverride() = directory;
+}
+
+wxString CallLogDatabase::Directory()
+{
+    if (!DirectoryOverride().empty())
+        return DirectoryOverride();
+    return wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
+}
+
+wxString CallLogDatabase::DatabasePath()
+{
+    return wxFileName(Directory(), wxT("protocol.db")).GetFullPath();
+}
+
+wxString CallLogDatabase::LegacyPath()
+{
+    wxFileName fn(Directory(), wxT("protocol.dat"));
+    fn.AppendDir(wxT("data"));
+    return fn.GetFullPath();
+}
+
+DbHandle CallLogDatabase::Open(const wxString& directory)
+{
+    wxString saved = DirectoryOverride();
+    SetDirectory(directory);
+    DbHandle db = Open();
+    SetDirectory(saved);
+    return db;
+}
+
+DbHandle CallLogDatabase::Open()
+{
+    const wxString path = DatabasePath();
+    const wxString legacy = LegacyPath();
+
+    DbFileKind kind = ProbeDatabaseFile(path);
+    bool importLegacy = kind == DbFileKind::Missing && wxFileName::FileExists(legacy);
+    if (kind == DbFileKind::Sqlite2) {
+        wxLogMessage(wxT("%s is an SQLite 2 database, which this program cannot read; the file is left unchanged"),
+                     path);
+        return DbHandle(nullptr);
+    }
+    if (kind == DbFileKind::NotDatabase) {
+        wxLogMessage(wxT("%s is not an SQLite 3 database; the file is left unchanged"), path);
+        return DbHandle(nullptr);
+    }
+
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(path.utf8_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+        // Reading the schema makes the library look at the file now, so that a
+        // damaged file fails here and not in the middle of a caller's work.
+        rc = sqlite3_exec(raw, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        wxLogMessage(wxT("SQLite error %s"),
+                     raw ? wxString::FromUTF8(sqlite3_errmsg(raw)) : wxString::FromUTF8(sqlite3_errstr(rc)));
+        sqlite3_close_v2(raw);
+        return DbHandle(nullptr);
+    }
+
+    DbHandle db(raw);
+    // Both fail harmlessly when the table and index exist already.
+    db.ExecuteQuiet(BV_U8(kCreateTable));
+    db.ExecuteQuiet(BV_U8(kCreateIndex));
+    if (importLegacy)
+        ImportLegacyFile(db, legacy);
+    return db;
+}
+
+InsertResult CallLogDatabase::InsertCallRecords(const std::vector<CallRecordRow>& rows)
+{
+    InsertResult result;
+    if (rows.empty())
+        return result;
+    DbHandle db = Open();
+    if (!db.IsOpen())
+        return result;
+    db.Execute(wxT("BEGIN"));
+    result = InsertBatch(db, rows);
+    db.Execute(wxT("COMMIT"));
+    db.Release();
+    return result;
+}
+
+InsertResult CallLogDatabase::InsertBatch(const DbHandle& db, const std::vector<CallRecordRow>& rows, bool report)
+{
+    InsertResult result;
+    if (!db.IsOpen() || rows.empty())
+        return result;
+    DbStatement insert = db.Prepare(BV_U8(CallLogDatabase::kInsert), wxT("insert"));
+    if (!insert.IsValid()) {
+        result.failed = static_cast<int>(rows.size());
+        return result;
+    }
+    for (const CallRecordRow& r : rows) {
+        insert.Bind(1, static_cast<std::int64_t>(r.sequence));
+        insert.Bind(2, static_cast<std::int64_t>(r.type));
+        insert.Bind(3, static_cast<std::int64_t>(r.exported ? 1 : 0));
+        insert.Bind(4, static_cast<std::int64_t>(r.tariff));
+        insert.Bind(5, r.cost);
+        insert.Bind(6, r.savings);
+        insert.Bind(7, r.start);
+        insert.Bind(8, r.duration);
+        insert.Bind(9, r.serial);
+        insert.Bind(10, r.extNum);
+        insert.Bind(11, r.intNum);
+        insert.Bind(12, r.provider);
+        if (insert.Run(report))
+            ++result.inserted;
+        else
+            ++result.failed;
+    }
+    return result;
+}
+
+} // namespace bv

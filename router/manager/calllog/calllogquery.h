@@ -1,0 +1,85 @@
+#pragma once
+// Reading and changing the call log for the call-log page, its printout and
+// its export. A call log can hold hundreds of thousands of rows: a list shows
+// it virtually from FetchOrderedIds (the IDs in sort order, one integer per
+// row) and fetches the visible rows with FetchCallsByIds, or pages through it
+// with FetchCallPage; CountCalls and SumCalls answer without reading rows
+// into memory; ForEachCall streams a query row by row.
+//
+// The labels name the caller in failure reports: "prot1" count, "prot2"
+// printout rows, "prot3" page rows, "prot4" export rows, "prot5" sort IDs.
+#include "calllog/dbhandle.h"
+#include "calllog/sorthistory.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+#include <wx/string.h>
+
+namespace bv {
+
+// One row of PROTOCOL. Fields the query did not select stay at their
+// defaults.
+struct CallRow
+{
+    std::int64_t id = 0;
+    std::int32_t sequence = 0;
+    int type = 0;
+    bool exported = false;
+    int tariff = 0;
+    std::int64_t cost = 0;
+    std::int64_t savings = 0;
+    std::int64_t start = 0;
+    std::int64_t duration = 0;
+    wxString serial;
+    wxString extNum;
+    wxString intNum;
+    wxString provider;
+};
+
+// The query texts; each is followed by SortHistory::OrderBy().
+extern const char* const kSelectPageRows;   // "prot3"
+extern const char* const kSelectPrintRows;  // "prot2"
+extern const char* const kSelectExportRows; // "prot4"
+extern const char* const kSelectSortedIds;  // "prot5"
+
+// "SELECT COUNT(*) FROM PROTOCOL"; 0 when the store is not open.
+std::int64_t CountCalls(const DbHandle& db);
+
+// The IDs of all rows in the order of the history.
+std::vector<std::int64_t> FetchOrderedIds(const DbHandle& db, const SortHistory& order);
+
+// The rows with the given IDs, in the order given; an ID that is not in the
+// store is left out.
+std::vector<CallRow> FetchCallsByIds(const DbHandle& db, const std::int64_t* ids, std::size_t count);
+bool FetchCall(const DbHandle& db, std::int64_t id, CallRow* row);
+
+// Rows offset .. offset + limit - 1 in the order of the history.
+std::vector<CallRow> FetchCallPage(const DbHandle& db, const SortHistory& order, std::int64_t offset,
+                                   std::int64_t limit);
+
+// Runs select (one of the texts above) followed by the ORDER BY clause of the
+// history, and calls visit for each row until it returns false. Returns the
+// number of rows visited.
+std::int64_t ForEachCall(const DbHandle& db, const char* select, const wxString& label,
+                         const SortHistory& order, const std::function<bool(const CallRow&)>& visit);
+
+// Sums for the totals of a printout: charges with cents rounded up and
+// savings with cents truncated, per row, in whole cents. ids null = all rows.
+struct CallTotals
+{
+    std::int64_t rows = 0;
+    std::int64_t costCents = 0;
+    std::int64_t savingsCents = 0;
+};
+CallTotals SumCalls(const DbHandle& db, const std::vector<std::int64_t>* ids = nullptr);
+
+// EXPORTED = 1 for the given rows (inside BEGIN...COMMIT) or for all rows.
+bool MarkExported(const DbHandle& db, const std::vector<std::int64_t>& ids);
+bool MarkAllExported(const DbHandle& db);
+
+// Deletes the given rows (inside BEGIN...COMMIT) or all rows.
+bool DeleteCalls(const DbHandle& db, const std::vector<std::int64_t>& ids);
+bool DeleteAllCalls(const DbHandle& db);
+
+} // namespace bv
