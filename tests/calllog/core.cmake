@@ -3,6 +3,7 @@ bv_test(test_calllog_core
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/test_calllog_store.cpp
     ${CMAKE_CURRENT_LIST_DIR}/test_calllog_query.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/test_calllog_export.cpp
   LIBS
     bv_calllog SQLite::SQLite3
 )
