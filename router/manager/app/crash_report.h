@@ -1,0 +1,12 @@
+#pragma once
+// The crash report "manager.dmp": a readable text with the program version,
+// the time, the signal and a backtrace of the crashing thread.
+#include <string>
+
+namespace bv {
+
+// Writes the report to path (replacing an older one). Called from the fatal
+// signal handler: uses no toolkit classes. signalNumber 0 = unknown.
+bool WriteCrashReport(const std::string& path, int signalNumber);
+
+} // namespace bv

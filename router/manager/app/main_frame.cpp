@@ -1,0 +1,264 @@
+// The main frame: construction, the navigation tree, page switching, the
+// enabling rules and closing.
+#include "app/main_frame.h"
+
+#include "app/ids.h"
+#include "app/manager_app.h"
+#include "app/page_descriptor.h"
+#include "app/pictures.h"
+#include "app/settings.h"
+#include "com/bvcom.h"
+#include "config/bvtext.h"
+#include "config/device_config.h"
+
+#include <wx/html/helpctrl.h>
+#include <wx/imaglist.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+
+#include <algorithm>
+
+using namespace bv;
+
+MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title)
+    : wxFrame(parent, id, title, wxDefaultPosition, wxSize(800, 600), wxDEFAULT_FRAME_STYLE, wxT("frame"))
+    , readTimer(this, kIdReadTimer)
+{
+    showToolbar = settings::Read(settings::ViewToolbar);
+    showStatusbar = settings::Read(settings::ViewStatusbar);
+    autoReadMinutes = settings::Read(settings::AutoRead);
+
+    SetMinSize(wxSize(800, 600));
+    SetIcons(GetProgramIcons());
+    CreateMenus();
+    if (showToolbar)
+        CreateToolbar();
+    if (showStatusbar)
+        CreateStatusLine();
+    CreateClientArea();
+
+    helpController = new wxHtmlHelpController(wxHF_DEFAULT_STYLE, nullptr);
+    AddHelpBook();
+
+    linkType = static_cast<int>(settings::Read(settings::ComType));
+    static const int linkItems[] = {kIdLinkIsdn, kIdLinkDirect, kIdLinkSerial};
+    if (linkType >= 0 && linkType <= 2)
+        GetMenuBar()->Check(linkItems[linkType], true);
+    link = CreateConnection(linkType);
+    GetMenuBar()->Check(kIdReadAfterStart, settings::Read(settings::DirectDownload));
+
+    Bind(wxEVT_TREE_SEL_CHANGING, &MainFrame::OnSelChanging, this, kIdTree);
+    Bind(wxEVT_TREE_SEL_CHANGED, &MainFrame::OnSelChanged, this, kIdTree);
+    Bind(wxEVT_SIZE, &MainFrame::OnSize, this);
+    pageArea->Bind(wxEVT_SIZE, &MainFrame::OnPageAreaSize, this);
+    Bind(wxEVT_IDLE, &MainFrame::OnIdle, this);
+    Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
+    Bind(wxEVT_MENU, &MainFrame::OnExit, this, kIdExit);
+    Bind(wxEVT_MENU, &MainFrame::OnLinkType, this, kIdLinkIsdn, kIdLinkSerial);
+    Bind(wxEVT_MENU, &MainFrame::OnLinkSettings, this, kIdLinkSettings);
+    Bind(wxEVT_MENU, &MainFrame::OnReadAfterStart, this, kIdReadAfterStart);
+    Bind(wxEVT_MENU, &MainFrame::OnRead, this, kIdRead);
+    Bind(wxEVT_MENU, &MainFrame::OnSend, this, kIdSend);
+    Bind(wxEVT_MENU, &MainFrame::OnDeviceCommand, this, kIdClearLast, kIdDateTime);
+    Bind(wxEVT_MENU, &MainFrame::OnViewToolbar, this, kIdViewToolbar);
+    Bind(wxEVT_MENU, &MainFrame::OnViewStatusbar, this, kIdViewStatusbar);
+    Bind(wxEVT_TIMER, &MainFrame::OnReadTimer, this, kIdReadTimer);
+    BindDocumentCommands();
+
+    Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdateSave, this, kIdSave);
+    Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdateNeedsConfig, this, kIdSaveAs);
+    Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdateNeedsConfig, this, kIdShowText, kIdPrint);
+    Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdateSend, this, kIdSend);
+    Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdateDeviceCommand, this, kIdClearLast, kIdDateTime);
+    Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdateNeedsLink, this, kIdLinkSettings);
+    Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdateNeedsLink, this, kIdRead);
+
+    tree->AddRoot(wxEmptyString);
+    BuildTree();
+    ShowReady();
+}
+
+MainFrame::~MainFrame()
+{
+    readTimer.Stop();
+    // Pages point at the record: they go before it.
+    rebuilding = true;
+    currentDescriptor = nullptr;
+    if (tree)
+        tree->DeleteAllItems();
+    delete config;
+    delete link;
+    delete helpController;
+}
+
+void MainFrame::CreateClientArea()
+{
+    outerPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
+    tree = new wxTreeCtrl(outerPanel, kIdTree, wxDefaultPosition, wxSize(180, -1),
+                          wxSUNKEN_BORDER | wxTR_HIDE_ROOT | wxTR_NO_LINES | wxTR_NO_BUTTONS | wxTR_SINGLE);
+    pageArea = new wxPanel(outerPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(tree, 0, wxEXPAND | wxALL, 3);
+    sizer->Add(pageArea, 1, wxEXPAND | wxALL, 3);
+    outerPanel->SetSizer(sizer);
+    Layout();
+    Centre();
+
+    tree->AssignImageList(CreateTreeImageList());
+    tree->SetSpacing(0);
+    tree->SetIndent(10);
+    FitTreeWidth();
+}
+
+void MainFrame::FitTreeWidth()
+{
+    // At least 180 pixels, and wide enough for the longest label (image and
+    // indentation included) in the font of this desktop.
+    int widest = 0;
+    for (const wxString& label : {BV_TR("Daten abrufen oder laden"), BV_TR("Aktueller Status / Tracer"),
+                                  BV_TR("Anbieter-Einstellungen"), BV_TR("Gebühreneinstellungen"),
+                                  BV_TR("Anlagenkonfiguration"), BV_TR("Gesprächsprotokoll")})
+        widest = std::max(widest, tree->GetTextExtent(label).GetWidth());
+    const int width = std::max(180, widest + 16 + 2 * 10 + 24);
+    tree->SetMinSize(wxSize(width, -1));
+    outerPanel->Layout();
+}
+
+// ---- Tree and pages --------------------------------------------------------
+
+wxTreeItemId MainFrame::AddPage(const wxTreeItemId& parent, const wxString& label, int image, PageDescriptor* descriptor)
+{
+    return tree->AppendItem(parent, label, image, -1, descriptor);
+}
+
+void MainFrame::BuildTree()
+{
+    tree->Freeze();
+    const wxTreeItemId root = tree->GetRootItem();
+    wxTreeItemId first;
+    if (!config) {
+        first = AddPage(root, BV_TR("Daten abrufen oder laden"), kTreeImageStatus, new StartPageDescriptor(config));
+    } else if (config->IsPbx()) {
+        first = AddPage(root, BV_TR("Durchwahlen"), kTreeImageExtensions, new ExtensionsPageDescriptor(config));
+        AddPage(root, BV_TR("Anlagenkonfiguration"), kTreeImagePbx, new PbxSettingsPageDescriptor(config));
+        AddPage(root, BV_TR("Kurzwahlen"), kTreeImageSpeedDials, new SpeedDialPageDescriptor(config));
+        AddPage(root, BV_TR("Sperrnummern"), kTreeImageBlocked, new BlockedNumbersPageDescriptor(config));
+        wxTreeItemId lcr = AddPage(root, BV_TR("Least Cost Router"), kTreeImageInfo, new DeviceInfoPageDescriptor(config));
+        AddPage(lcr, BV_TR("Aktueller Status / Tracer"), kTreeImageStatus, new StatusPageDescriptor(config));
+        AddPage(lcr, BV_TR("Konfiguration"), kTreeImageSettings, new RouterSettingsPageDescriptor(config));
+        AddPage(lcr, BV_TR("Gebühreneinstellungen"), kTreeImageCharges, new ChargeSettingsPageDescriptor(config));
+        AddPage(lcr, BV_TR("Rufnummern"), kTreeImageInfo, new NumbersPageDescriptor(config));
+        AddPage(lcr, BV_TR("Anbieter-Einstellungen"), kTreeImageProviders, new ProviderPageDescriptor(config));
+        AddPage(root, BV_TR("Gesprächsprotokoll"), kTreeImageCallLog, new CallLogPageDescriptor(config));
+        tree->Expand(lcr);
+    } else {
+        first = AddPage(root, BV_TR("Information"), kTreeImageInfo, new DeviceInfoPageDescriptor(config));
+        AddPage(root, BV_TR("Aktueller Status / Tracer"), kTreeImageStatus, new StatusPageDescriptor(config));
+        AddPage(root, BV_TR("Konfiguration"), kTreeImageSettings, new RouterSettingsPageDescriptor(config));
+        AddPage(root, BV_TR("Gebühreneinstellungen"), kTreeImageCharges, new ChargeSettingsPageDescriptor(config));
+        AddPage(root, BV_TR("Rufnummern"), kTreeImageInfo, new NumbersPageDescriptor(config));
+        AddPage(root, BV_TR("Anbieter-Einstellungen"), kTreeImageProviders, new ProviderPageDescriptor(config));
+        AddPage(root, BV_TR("Gesprächsprotokoll"), kTreeImageCallLog, new CallLogPageDescriptor(config));
+    }
+    tree->Thaw();
+    currentDescriptor = nullptr;
+    tree->SelectItem(first);
+}
+
+void MainFrame::ClearDocument()
+{
+    rebuilding = true;
+    tree->Freeze();
+    tree->DeleteAllItems();
+    tree->Thaw();
+    tree->AddRoot(wxEmptyString);
+    currentDescriptor = nullptr;
+    rebuilding = false;
+    SetDocumentModified(false);
+}
+
+bool MainFrame::ConfirmDiscard()
+{
+    // Unsaved changes are those the application noted and those the record
+    // itself tracks (pages write every edit into the record at once).
+    const bool modified = IsDocumentModified() || (config && config->IsModified());
+    if (!modified)
+        return true;
+    return wxMessageBox(BV_TR("Wirklich die aktuellen Daten verwerfen?"), BV_CAPTION,
+                        wxYES_NO | wxICON_QUESTION | wxCENTRE, this) == wxYES;
+}
+
+void MainFrame::OnSelChanging(wxTreeEvent& event)
+{
+    if (rebuilding || !currentDescriptor)
+        return;
+    wxWindow* page = currentDescriptor->GetPage();
+    // A descriptor without a page has nothing to keep: leaving it is allowed,
+    // or the selection could never move away from it.
+    if (!page)
+        return;
+    if (page->TransferDataFromWindow()) {
+        page->Hide();
+        return;
+    }
+    event.Veto();
+}
+
+void MainFrame::OnSelChanged(wxTreeEvent& event)
+{
+    if (rebuilding)
+        return;
+    currentDescriptor = event.GetItem().IsOk() ? dynamic_cast<PageDescriptor*>(tree->GetItemData(event.GetItem())) : nullptr;
+    if (currentDescriptor)
+        currentDescriptor->Show(pageArea);
+}
+
+void MainFrame::OnSize(wxSizeEvent& event)
+{
+    Layout();
+    if (!rebuilding && currentDescriptor)
+        currentDescriptor->Resize();
+}
+
+void MainFrame::OnPageAreaSize(wxSizeEvent& event)
+{
+    // The page area may receive its new size after the frame's size event.
+    if (!rebuilding && currentDescriptor)
+        currentDescriptor->Resize();
+    event.Skip();
+}
+
+void MainFrame::StoreCurrentPage()
+{
+    wxWindow* page = currentDescriptor ? currentDescriptor->GetPage() : nullptr;
+    if (page && page->TransferDataFromWindow())
+        page->TransferDataToWindow();
+}
+
+// ---- Enabling rules --------------------------------------------------------
+
+void MainFrame::OnUpdateSave(wxUpdateUIEvent& event) { event.Enable(config && !fileName.empty()); }
+void MainFrame::OnUpdateNeedsConfig(wxUpdateUIEvent& event) { event.Enable(config != nullptr); }
+void MainFrame::OnUpdateSend(wxUpdateUIEvent& event) { event.Enable(config && link); }
+void MainFrame::OnUpdateDeviceCommand(wxUpdateUIEvent& event) { event.Enable(config && link && link->CommandsEnabled()); }
+void MainFrame::OnUpdateNeedsLink(wxUpdateUIEvent& event) { event.Enable(link != nullptr); }
+
+// ---- Closing ---------------------------------------------------------------
+
+void MainFrame::OnExit(wxCommandEvent&)
+{
+    Close(false);
+}
+
+void MainFrame::OnClose(wxCloseEvent& event)
+{
+    if (ConfirmDiscard() || !event.CanVeto()) {
+        readTimer.Stop();
+        ClearDocument();
+        Destroy();
+    } else {
+        event.Veto();
+    }
+}

@@ -1,0 +1,116 @@
+#include "app/manager_app.h"
+
+#include "app/catalogs.h"
+#include "app/crash_report.h"
+#include "app/main_frame.h"
+#include "app/program_dir.h"
+#include "app/settings.h"
+#include "config/bvtext.h"
+
+#include <wx/filename.h>
+#include <wx/filesys.h>
+#include <wx/fs_arc.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/snglinst.h>
+#include <wx/uilocale.h>
+#include <wx/utils.h>
+
+#include <clocale>
+
+namespace {
+bool g_modifiedWithoutApp = false;
+} // namespace
+
+namespace bv {
+
+ManagerApp* GetManagerApp()
+{
+    return dynamic_cast<ManagerApp*>(wxTheApp);
+}
+
+bool IsDocumentModified()
+{
+    ManagerApp* app = GetManagerApp();
+    return app ? app->modified : g_modifiedWithoutApp;
+}
+
+void SetDocumentModified(bool modified)
+{
+    if (ManagerApp* app = GetManagerApp())
+        app->modified = modified;
+    else
+        g_modifiedWithoutApp = modified;
+}
+
+} // namespace bv
+
+ManagerApp::ManagerApp()
+{
+    SetAppName(BV_U8(bv::settings::kAppName));
+    SetVendorName(BV_U8(bv::settings::kVendorName));
+}
+
+bool ManagerApp::OnInit()
+{
+    const wxString programDir = bv::ProgramDirectory();
+
+    // 1. Crash report.
+    m_crashReportPath = wxFileName(programDir, wxT("manager.dmp")).GetFullPath();
+    wxHandleFatalExceptions(true);
+
+    // 2. Every log message goes to standard error; none opens a window.
+    wxLog::SetActiveTarget(new wxLogStderr);
+
+    // 3. The zipped help book and the pictures.
+    wxFileSystem::AddHandler(new wxArchiveFSHandler);
+    wxImage::AddHandler(new wxJPEGHandler);
+    wxImage::AddHandler(new wxGIFHandler);
+    wxImage::AddHandler(new wxPNGHandler);
+
+    // 4. The process locale (money and number formats) and the catalogs. The
+    // texts do not depend on a system locale of that language being installed.
+    wxUILocale::UseDefault();
+    std::setlocale(LC_ALL, "");
+    m_languageCode = bv::ChooseLanguage(programDir, bv::SystemLanguageName());
+    bv::InstallCatalogs(programDir, m_languageCode);
+
+    // 5./6. One instance per user.
+    {
+        wxLogNull quiet;
+        m_instanceChecker = new wxSingleInstanceChecker;
+        m_instanceChecker->Create(wxT("BVManager") + wxString::Format(wxT("-%s"), wxGetUserId()));
+    }
+    if (m_instanceChecker->IsAnotherRunning()) {
+        wxLogError(wxT("%s"), BV_TR("Programm läuft schon"));
+        return false;
+    }
+
+    // 7. The settings store.
+    m_previousConfig = bv::settings::InstallSettingsStore();
+    m_storeInstalled = true;
+
+    // 8. The main frame.
+    m_mainFrame = new MainFrame(nullptr, wxID_ANY, BV_CAPTION);
+    m_mainFrame->Show();
+
+    // 9. Password and read after start.
+    return m_mainFrame->StartupCheck();
+}
+
+int ManagerApp::OnExit()
+{
+    delete m_instanceChecker;
+    m_instanceChecker = nullptr;
+    if (m_storeInstalled) {
+        bv::settings::RestoreSettingsStore(m_previousConfig);
+        m_previousConfig = nullptr;
+        m_storeInstalled = false;
+    }
+    return wxApp::OnExit();
+}
+
+void ManagerApp::OnFatalException()
+{
+    bv::WriteCrashReport(std::string(m_crashReportPath.utf8_str()), 0);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The application object: start-up (crash report, log, handlers, catalogs,
+// single-instance lock, settings store, main frame) and shut-down.
+#include <wx/app.h>
+#include <wx/string.h>
+
+class wxConfigBase;
+class wxSingleInstanceChecker;
+class MainFrame;
+
+class ManagerApp : public wxApp
+{
+public:
+    ManagerApp();
+
+    bool OnInit() override;
+    int OnExit() override;
+    void OnFatalException() override;
+
+    // Document-modified flag: set while the record holds changes that were
+    // neither saved nor replaced; cleared by saving and by discarding.
+    bool modified = false;
+
+    MainFrame* GetMainFrame() const { return m_mainFrame; }
+    // Language code of the catalogs in use ("de", "en", ...).
+    const wxString& GetLanguageCode() const { return m_languageCode; }
+
+private:
+    wxString m_crashReportPath;
+    wxSingleInstanceChecker* m_instanceChecker = nullptr;
+    wxString m_languageCode;
+    MainFrame* m_mainFrame = nullptr;
+    wxConfigBase* m_previousConfig = nullptr;
+    bool m_storeInstalled = false;
+};
+
+namespace bv {
+
+// The running ManagerApp, or null (a test program has an application object
+// of its own).
+ManagerApp* GetManagerApp();
+
+// The application's document-modified flag. Without a ManagerApp (tests) a
+// process-wide flag of the same meaning is used.
+bool IsDocumentModified();
+void SetDocumentModified(bool modified);
+
+} // namespace bv

@@ -1,0 +1,40 @@
+// The page descriptors: each fixes its page's help topic and creates its page.
+// A descriptor whose page does not exist yet returns null (empty page area).
+#include "app/page_descriptor.h"
+#include "app/start_page.h"
+
+StartPageDescriptor::StartPageDescriptor(bv::DeviceConfig* config) : PageDescriptor(wxT("menu.htm"), config) {}
+wxWindow* StartPageDescriptor::CreatePage(wxWindow* parent) { return new StartPage(parent); }
+
+ExtensionsPageDescriptor::ExtensionsPageDescriptor(bv::DeviceConfig* config) : PageDescriptor(wxT("user.htm"), config) {}
+wxWindow* ExtensionsPageDescriptor::CreatePage(wxWindow*) { return nullptr; } // new ExtensionsPage(parent, config)
+
+PbxSettingsPageDescriptor::PbxSettingsPageDescriptor(bv::DeviceConfig* config) : PageDescriptor(wxT("extport.htm"), config) {}
+wxWindow* PbxSettingsPageDescriptor::CreatePage(wxWindow*) { return nullptr; } // new PbxSettingsPage(parent, config)
+
+SpeedDialPageDescriptor::SpeedDialPageDescriptor(bv::DeviceConfig* config) : PageDescriptor(wxT("speeddial.htm"), config) {}
+wxWindow* SpeedDialPageDescriptor::CreatePage(wxWindow*) { return nullptr; } // new SpeedDialPage(parent, config)
+
+BlockedNumbersPageDescriptor::BlockedNumbersPageDescriptor(bv::DeviceConfig* config) : PageDescriptor(wxT("forbnumbers.htm"), config) {}
+wxWindow* BlockedNumbersPageDescriptor::CreatePage(wxWindow*) { return nullptr; } // new BlockedNumbersPage(parent, config)
+
+DeviceInfoPageDescriptor::DeviceInfoPageDescriptor(bv::DeviceConfig* config) : PageDescriptor(wxT("lcrinfo.htm"), config) {}
+wxWindow* DeviceInfoPageDescriptor::CreatePage(wxWindow*) { return nullptr; } // new DeviceInfoPage(parent, config)
+
+StatusPageDescriptor::StatusPageDescriptor(bv::DeviceConfig* config) : PageDescriptor(wxT("lcrstatus.htm"), config) {}
+wxWindow* StatusPageDescriptor::CreatePage(wxWindow*) { return nullptr; } // new StatusPage(parent, config)
+
+RouterSettingsPageDescriptor::RouterSettingsPageDescriptor(bv::DeviceConfig* config) : PageDescriptor(wxT("lcrconfig.htm"), config) {}
+wxWindow* RouterSettingsPageDescriptor::CreatePage(wxWindow*) { return nullptr; } // new RouterSettingsPage(parent, config)
+
+ChargeSettingsPageDescriptor::ChargeSettingsPageDescriptor(bv::DeviceConfig* config) : PageDescriptor(wxT("lcraoc.htm"), config) {}
+wxWindow* ChargeSettingsPageDescriptor::CreatePage(wxWindow*) { return nullptr; } // new ChargeSettingsPage(parent, config)
+
+NumbersPageDescriptor::NumbersPageDescriptor(bv::DeviceConfig* config) : PageDescriptor(wxT("lcrnumber.htm"), config) {}
+wxWindow* NumbersPageDescriptor::CreatePage(wxWindow*) { return nullptr; } // new NumbersPage(parent, config)
+
+ProviderPageDescriptor::ProviderPageDescriptor(bv::DeviceConfig* config) : PageDescriptor(wxT("lcrprovider.htm"), config) {}
+wxWindow* ProviderPageDescriptor::CreatePage(wxWindow*) { return nullptr; } // new ProviderPage(parent, config)
+
+CallLogPageDescriptor::CallLogPageDescriptor(bv::DeviceConfig* config) : PageDescriptor(wxT("protocol.htm"), config) {}
+wxWindow* CallLogPageDescriptor::CreatePage(wxWindow*) { return nullptr; } // new CallLogPage(parent, config)
