@@ -4,6 +4,7 @@ bv_test(test_calllog_core
     ${CMAKE_CURRENT_LIST_DIR}/test_calllog_store.cpp
     ${CMAKE_CURRENT_LIST_DIR}/test_calllog_query.cpp
     ${CMAKE_CURRENT_LIST_DIR}/test_calllog_export.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/test_wmf_player.cpp
   LIBS
     bv_calllog SQLite::SQLite3
 )
