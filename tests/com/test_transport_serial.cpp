@@ -134,6 +134,7 @@ TEST_F(PtyTest, ReadReturnsWhatIsThereAndWaitsAtMost100msForTheFirstByte)
         sent[i] = static_cast<std::uint8_t>(i * 7);
     DeviceSends(sent);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(port.Read(buf, 0), 0); // an empty buffer is no error and takes nothing
     t0 = Clock::now();
     ASSERT_EQ(port.Read(buf, sizeof buf), 64);
     EXPECT_LT(MsSince(t0), 30);

@@ -179,6 +179,8 @@ int SerialPort::Read(std::uint8_t* buffer, std::size_t maxBytes, int firstByteMs
         m_error = wxT("Serial port is not open");
         return -1;
     }
+    if (maxBytes == 0)
+        return 0;
     auto deadline = Clock::now() + std::chrono::milliseconds(std::max(firstByteMs, 0));
     int revents = PollUntil(m_fd, POLLIN, deadline);
     if (revents == 0)

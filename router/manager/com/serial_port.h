@@ -9,7 +9,8 @@
 //   flow control (the XON/XOFF characters are set to 0x11/0x13 all the same),
 //   DTR and RTS raised. All other flag bits stay as the port had them.
 // The previous terminal settings and DTR/RTS state are saved at Open() and put
-// back by Close() (and by the destructor).
+// back by Close() (and by the destructor). Queue sizes are the driver's own
+// (4096 bytes each way for a standard UART); termios has no say in them.
 //
 // The port is held exclusively: TIOCEXCL plus an advisory flock(); a port that
 // another program (or another SerialPort) holds fails at once with an error
@@ -19,6 +20,10 @@
 //
 // A pseudo-terminal has no modem lines: setting DTR/RTS fails there with
 // "Inappropriate ioctl" and is ignored.
+//
+// Keeping the GUI painted: every wait here is bounded (100 ms per Read, the
+// write bound only when the output is stuck), and the connection's read loop
+// on the GUI thread processes pending UI events between reads.
 //
 // Threads: Read() and Write() may run on different threads at the same time
 // (the retransmission timer writes while the GUI thread reads). Open() and
