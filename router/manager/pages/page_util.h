@@ -1,0 +1,24 @@
+#pragma once
+// Small helpers shared by the configuration pages.
+#include <wx/colour.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/string.h>
+#include <wx/textctrl.h>
+
+namespace bv {
+
+// Background of read-only value fields.
+inline wxColour ReadOnlyBackground() { return wxColour(192, 192, 192); }
+
+// A read-only single-line text showing a value, grey like all value fields.
+void ShowReadOnlyValue(wxTextCtrl* text, const wxString& value);
+
+// The number formed by the leading decimal digits of a text (0 when it does
+// not start with a digit); saturates instead of wrapping.
+unsigned long LeadingNumber(const wxString& text);
+
+// A label for a grid cell: a static text, vertically centred, 3-pixel border.
+wxStaticText* AddLabel(wxSizer* sizer, wxWindow* parent, const wxString& text, wxObject* userData = nullptr);
+
+} // namespace bv

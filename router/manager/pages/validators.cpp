@@ -1,0 +1,134 @@
+#include "pages/validators.h"
+
+#include <wx/textctrl.h>
+
+#include "pages/money_text.h"
+
+namespace bv {
+
+KeyClass ClassifyKey(const wxKeyEvent& event, wxUniChar* character)
+{
+    const wxChar uni = event.GetUnicodeKey();
+    if (uni != WXK_NONE) {
+        if (character)
+            *character = uni;
+        if (uni < 32 || uni == 127)
+            return KeyClass::Control;
+        if (uni >= '0' && uni <= '9')
+            return KeyClass::Digit;
+        return KeyClass::Other;
+    }
+    const int code = event.GetKeyCode();
+    if (code >= WXK_NUMPAD0 && code <= WXK_NUMPAD9) {
+        if (character)
+            *character = wxUniChar('0' + (code - WXK_NUMPAD0));
+        return KeyClass::Digit;
+    }
+    if (code < 32 || code == 127 || code > 300)
+        return KeyClass::Control;
+    if (character)
+        *character = wxUniChar(code);
+    return KeyClass::Other;
+}
+
+// ---------------------------------------------------------------------------
+
+wxBEGIN_EVENT_TABLE(AmountValidator, wxValidator)
+    EVT_CHAR(AmountValidator::OnChar)
+    EVT_KILL_FOCUS(AmountValidator::OnKillFocus)
+wxEND_EVENT_TABLE()
+
+AmountValidator::AmountValidator(DeviceConfig* config)
+    : config(config), separator(AmountSeparator(PageMoneyConventions()))
+{
+}
+
+AmountValidator::AmountValidator(const AmountValidator& other)
+    : wxValidator(other), config(other.config), separator(other.separator)
+{
+}
+
+wxTextCtrl* AmountValidator::GetTextCtrl() const
+{
+    return wxDynamicCast(GetWindow(), wxTextCtrl);
+}
+
+bool AmountValidator::TransferToWindow()
+{
+    if (wxTextCtrl* text = GetTextCtrl())
+        text->ChangeValue(FormatAmount(getValue(), separator));
+    return true;
+}
+
+bool AmountValidator::TransferFromWindow()
+{
+    wxTextCtrl* text = GetTextCtrl();
+    if (!text)
+        return true;
+    setValue(ParseAmount(text->GetValue(), separator[0]));
+    return TransferToWindow();
+}
+
+bool AmountValidator::Validate(wxWindow*)
+{
+    return true;
+}
+
+void AmountValidator::OnChar(wxKeyEvent& event)
+{
+    wxUniChar ch;
+    const KeyClass kind = ClassifyKey(event, &ch);
+    if (kind != KeyClass::Other || ch == separator[0])
+        event.Skip();
+}
+
+void AmountValidator::OnKillFocus(wxFocusEvent& event)
+{
+    TransferFromWindow();
+    event.Skip();
+}
+
+// ---------------------------------------------------------------------------
+
+wxBEGIN_EVENT_TABLE(DigitsValidator, wxValidator)
+    EVT_CHAR(DigitsValidator::OnChar)
+wxEND_EVENT_TABLE()
+
+DigitsValidator::DigitsValidator(int maxLength) : maxLength(maxLength) {}
+
+void DigitsValidator::OnChar(wxKeyEvent& event)
+{
+    switch (ClassifyKey(event, nullptr)) {
+    case KeyClass::Control:
+        event.Skip();
+        break;
+    case KeyClass::Digit: {
+        // The limit holds even when a selection would be replaced.
+        wxTextCtrl* text = wxDynamicCast(GetWindow(), wxTextCtrl);
+        if (maxLength == 0 || !text || static_cast<int>(text->GetValue().length()) < maxLength)
+            event.Skip();
+        break;
+    }
+    case KeyClass::Other:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+RequiredTextValidator::RequiredTextValidator(long style, wxString* value)
+    : wxTextValidator(style, value)
+{
+}
+
+bool RequiredTextValidator::Validate(wxWindow*)
+{
+    wxTextCtrl* text = wxDynamicCast(GetWindow(), wxTextCtrl);
+    if (!text)
+        return true;
+    return !(text->IsEnabled() && text->GetValue().empty());
+}
+
+NumericFilterValidator::NumericFilterValidator(long style) : wxTextValidator(style) {}
+
+} // namespace bv

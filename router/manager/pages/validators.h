@@ -1,0 +1,103 @@
+#pragma once
+// Field validators shared by the configuration pages and dialogs.
+#include <cstdint>
+#include <wx/event.h>
+#include <wx/textctrl.h>
+#include <wx/validate.h>
+#include <wx/valtext.h>
+
+namespace bv {
+
+class DeviceConfig;
+
+// How the character filters see a typed key: control and navigation keys
+// (codes below 32, 127, above 300) always pass; digits (also from the keypad)
+// pass by the filter's rule; any other character is swallowed unless the
+// filter accepts it (the amount separator). character receives the typed
+// character for Digit and Other.
+enum class KeyClass { Control, Digit, Other };
+KeyClass ClassifyKey(const wxKeyEvent& event, wxUniChar* character);
+
+// An amount in thousandths of the currency unit, shown in the locale's money
+// form. Subclasses bind it to one field of the record through getValue() and
+// setValue(). Typing accepts digits, the decimal separator and control keys;
+// leaving the field parses and reformats it at once.
+class AmountValidator : public wxValidator
+{
+public:
+    explicit AmountValidator(DeviceConfig* config);
+    AmountValidator(const AmountValidator& other);
+
+    virtual std::uint32_t getValue() = 0;
+    virtual void setValue(std::uint32_t value) = 0;
+
+    bool TransferToWindow() override;
+    bool TransferFromWindow() override;
+    bool Validate(wxWindow* parent) override;
+
+    // The separator used for formatting and parsing (from the process locale).
+    const wxString& GetSeparator() const { return separator; }
+
+protected:
+    wxTextCtrl* GetTextCtrl() const;
+
+    DeviceConfig* config;
+
+private:
+    void OnChar(wxKeyEvent& event);
+    void OnKillFocus(wxFocusEvent& event);
+
+    wxString separator;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+// A text field that takes digits only, at most maxLength of them (0: no
+// limit). It moves no data; the page reads and writes the text itself.
+class DigitsValidator : public wxValidator
+{
+public:
+    explicit DigitsValidator(int maxLength = 0);
+    DigitsValidator(const DigitsValidator& other) = default;
+
+    wxObject* Clone() const override { return new DigitsValidator(*this); }
+    bool TransferToWindow() override { return true; }
+    bool TransferFromWindow() override { return true; }
+    bool Validate(wxWindow*) override { return true; }
+
+    int GetMaxLength() const { return maxLength; }
+
+private:
+    void OnChar(wxKeyEvent& event);
+
+    int maxLength;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+// A text validator that refuses an enabled, empty field without a message:
+// the dialog's OK button then does nothing.
+class RequiredTextValidator : public wxTextValidator
+{
+public:
+    RequiredTextValidator(long style, wxString* value);
+    RequiredTextValidator(const RequiredTextValidator& other) = default;
+
+    wxObject* Clone() const override { return new RequiredTextValidator(*this); }
+    bool Validate(wxWindow* parent) override;
+};
+
+// The toolkit's character filter alone: moves no data, never refuses.
+class NumericFilterValidator : public wxTextValidator
+{
+public:
+    explicit NumericFilterValidator(long style = wxFILTER_NUMERIC);
+    NumericFilterValidator(const NumericFilterValidator& other) = default;
+
+    wxObject* Clone() const override { return new NumericFilterValidator(*this); }
+    bool TransferToWindow() override { return true; }
+    bool TransferFromWindow() override { return true; }
+    bool Validate(wxWindow*) override { return true; }
+};
+
+} // namespace bv
