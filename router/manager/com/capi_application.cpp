@@ -22,6 +22,18 @@ void CapiApplication::SetError(unsigned info, const wxString& text)
     m_lastError = text;
 }
 
+unsigned CapiApplication::LastInfo() const
+{
+    std::lock_guard<std::mutex> lock(m_errorLock);
+    return m_lastInfo;
+}
+
+std::uint16_t CapiApplication::MessageNumber() const
+{
+    std::lock_guard<std::mutex> lock(m_putLock);
+    return m_messageNumber;
+}
+
 wxString CapiApplication::LastError() const
 {
     std::lock_guard<std::mutex> lock(m_errorLock);

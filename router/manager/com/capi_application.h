@@ -117,9 +117,10 @@ public:
     void SetYieldHook(std::function<void()> hook) { m_yield = std::move(hook); }
 
     std::uint32_t ApplId() const { return m_applId; }
-    std::uint16_t MessageNumber() const { return m_messageNumber; }
+    // The counter the next request takes its number from.
+    std::uint16_t MessageNumber() const;
     // The info of the last failing CAPI call and a readable reason.
-    unsigned LastInfo() const { return m_lastInfo; }
+    unsigned LastInfo() const;
     wxString LastError() const;
 
 private:
@@ -129,7 +130,7 @@ private:
     std::atomic<std::uint32_t> m_applId{0};
     std::uint16_t m_messageNumber = 0;
     std::function<void()> m_yield;
-    std::mutex m_putLock; // numbering, build buffer, put
+    mutable std::mutex m_putLock; // numbering, build buffer, put
     mutable std::mutex m_errorLock;
     unsigned m_lastInfo = 0;
     wxString m_lastError;
