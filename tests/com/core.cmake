@@ -5,3 +5,9 @@ bv_test(test_link_control
     ${CMAKE_CURRENT_LIST_DIR}/test_link_pair.cpp
     ${CMAKE_CURRENT_LIST_DIR}/test_retransmit_timer.cpp
   LIBS bv_devsim)
+bv_test(test_protocol
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/test_protocol.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/test_protocol_items.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/test_trace_format.cpp
+  LIBS bv_devsim)
