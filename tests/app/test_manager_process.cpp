@@ -1,0 +1,217 @@
+// The real manager program: the single-instance lock with its message, the
+// language fallback of the catalogs, and the crash report on a fatal signal.
+// The program is linked into a private program directory per case, so its
+// catalogs and crash report are under the test's control.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Env(const char* name)
+{
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+std::string Slurp(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 20) {
+        if (done())
+            return true;
+        usleep(20 * 1000);
+    }
+    return done();
+}
+
+class Program
+{
+public:
+    Program(const fs::path& exe, const fs::path& home, const fs::path& errFile, const std::string& lang)
+        : m_errFile(errFile)
+    {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            std::string kv = *e;
+            for (const char* drop : {"HOME=", "XDG_CONFIG_HOME=", "LANG=", "LC_ALL=", "LC_MESSAGES=", "LANGUAGE="})
+                if (kv.rfind(drop, 0) == 0)
+                    kv.clear();
+            if (!kv.empty())
+                env.push_back(kv);
+        }
+        env.push_back("HOME=" + home.string());
+        env.push_back("XDG_CONFIG_HOME=" + (home / ".config").string());
+        env.push_back("LANG=" + lang);
+        std::vector<char*> envp;
+        for (std::string& s : env)
+            envp.push_back(s.data());
+        envp.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::string path = exe.string();
+        char* argv[] = {path.data(), nullptr};
+        if (posix_spawn(&m_pid, path.c_str(), &actions, nullptr, argv, envp.data()) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+
+    ~Program()
+    {
+        if (Running()) {
+            kill(m_pid, SIGKILL);
+            Wait(5000);
+        }
+    }
+
+    bool Started() const { return m_pid > 0; }
+
+    bool Running()
+    {
+        if (m_pid <= 0 || m_exited)
+            return false;
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_exited = true;
+            m_status = status;
+            return false;
+        }
+        return true;
+    }
+
+    // True when the program ended within the time.
+    bool Wait(int timeoutMs) { return WaitFor([this] { return !Running(); }, timeoutMs); }
+
+    int ExitCode() const { return WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1; }
+    bool KilledBy(int sig) const { return WIFSIGNALED(m_status) && WTERMSIG(m_status) == sig; }
+    std::string Errors() const { return Slurp(m_errFile); }
+    pid_t Pid() const { return m_pid; }
+
+    // A visible top-level window of this process titled "Brindeval Manager".
+    bool HasWindow() const
+    {
+        std::string cmd = "xdotool search --all --onlyvisible --pid " + std::to_string(m_pid) +
+                          " --name 'Brindeval Manager' 2>/dev/null";
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p)
+            return false;
+        char buf[64];
+        bool found = fgets(buf, sizeof buf, p) != nullptr;
+        pclose(p);
+        return found;
+    }
+
+private:
+    fs::path m_errFile;
+    pid_t m_pid = -1;
+    bool m_exited = false;
+    int m_status = 0;
+};
+
+class ManagerProcessTest : public ::testing::Test
+{
+protected:
+    // A program directory with the manager and the catalogs of the given
+    // languages; HOME is a fresh directory for the settings and the lock.
+    void MakeProgramDir(const std::vector<std::string>& languages)
+    {
+        const fs::path bin = Env("BV_BIN_DIR");
+        ASSERT_TRUE(fs::exists(bin / "manager")) << "BV_BIN_DIR=" << bin;
+        root = fs::path(Env("HOME")) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(root);
+        fs::create_directories(root / "prog");
+        fs::create_directories(root / "home");
+        std::error_code ec;
+        fs::create_hard_link(bin / "manager", root / "prog" / "manager", ec);
+        if (ec)
+            fs::copy_file(bin / "manager", root / "prog" / "manager");
+        for (const std::string& lang : languages)
+            fs::copy(bin / lang, root / "prog" / lang, fs::copy_options::recursive);
+    }
+
+    std::unique_ptr<Program> Start(const std::string& errName, const std::string& lang = "de_DE.UTF-8")
+    {
+        return std::make_unique<Program>(root / "prog" / "manager", root / "home", root / errName, lang);
+    }
+
+    fs::path root;
+};
+
+TEST_F(ManagerProcessTest, SecondInstanceIsRefusedInTheCatalogsLanguage)
+{
+    struct Case { std::vector<std::string> languages; const char* expected; };
+    for (const Case& c : {Case{{"de", "en"}, "Programm läuft schon"}, Case{{"en"}, "Program is already running"}}) {
+        SCOPED_TRACE(c.expected);
+        MakeProgramDir(c.languages);
+        auto first = Start("first.err");
+        ASSERT_TRUE(first->Started());
+        ASSERT_TRUE(WaitFor([&] { return first->HasWindow() || !first->Running(); }, 30000));
+        ASSERT_TRUE(first->Running()) << first->Errors();
+
+        auto second = Start("second.err");
+        ASSERT_TRUE(second->Started());
+        ASSERT_TRUE(second->Wait(30000)) << "the second instance kept running";
+        EXPECT_NE(second->ExitCode(), 0);
+        EXPECT_NE(second->Errors().find(c.expected), std::string::npos) << second->Errors();
+        EXPECT_FALSE(second->HasWindow());
+
+        // The first one is untouched and ends normally on a signal.
+        EXPECT_TRUE(first->Running());
+        kill(first->Pid(), SIGTERM);
+        EXPECT_TRUE(first->Wait(10000));
+    }
+}
+
+TEST_F(ManagerProcessTest, AFreshUserGetsTheFrameAndASettingsFile)
+{
+    MakeProgramDir({"de"});
+    auto app = Start("app.err");
+    ASSERT_TRUE(WaitFor([&] { return app->HasWindow() || !app->Running(); }, 30000));
+    ASSERT_TRUE(app->Running()) << app->Errors();
+    // The per-user settings directory exists before anything is written.
+    EXPECT_TRUE(fs::is_directory(root / "home" / ".config" / "Morvath Aktiengesellschaft"));
+    kill(app->Pid(), SIGTERM);
+    EXPECT_TRUE(app->Wait(10000));
+}
+
+TEST_F(ManagerProcessTest, FatalSignalWritesACrashReportIntoTheProgramDirectory)
+{
+    MakeProgramDir({"de"});
+    auto app = Start("crash.err");
+    ASSERT_TRUE(WaitFor([&] { return app->HasWindow() || !app->Running(); }, 30000));
+    ASSERT_TRUE(app->Running()) << app->Errors();
+    kill(app->Pid(), SIGSEGV);
+    ASSERT_TRUE(app->Wait(30000));
+    const std::string report = Slurp(root / "prog" / "manager.dmp");
+    EXPECT_NE(report.find("Brindeval Manager 2.06.4741 crash report"), std::string::npos) << report;
+    EXPECT_NE(report.find("Backtrace"), std::string::npos) << report;
+    EXPECT_NE(report.find("wxEntry"), std::string::npos) << report;
+}
+
+} // namespace
