@@ -11,3 +11,4 @@ bv_test(test_protocol
     ${CMAKE_CURRENT_LIST_DIR}/test_protocol_items.cpp
     ${CMAKE_CURRENT_LIST_DIR}/test_trace_format.cpp
   LIBS bv_devsim)
+bv_test(test_pty_session SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_pty_session.cpp LIBS bv_devsim)
