@@ -84,36 +84,29 @@ TEST(CallFormatTest, TypeTextsAndCodes)
     EXPECT_TRUE(CallTypeShortCode(-1).empty());
 }
 
-TEST(CallFormatTest, DeviceCalendar)
+TEST(CallFormatTest, DeviceTimesInTheLocaleForm)
 {
+    // The C locale's representations (the tests run without setlocale); the
+    // calendar is the device's own, with the 1970 noon rule.
     struct Case
     {
         std::uint32_t seconds;
-        int y, mo, d, h, mi, s, wday;
+        const char* date;
+        const char* time;
+        const char* full;
     };
     const Case cases[] = {
-        {0, 1970, 1, 1, 12, 0, 0, 4},           // unset clock: noon
-        {86400, 1970, 1, 2, 12, 0, 0, 5},
-        {13 * 3600 + 5, 1970, 1, 1, 13, 0, 5, 4}, // afternoon of 1970 unchanged
-        {31536000, 1971, 1, 1, 0, 0, 0, 5},
-        {68169600, 1972, 2, 29, 0, 0, 0, 2},
-        {951825600, 2000, 2, 29, 12, 0, 0, 2},
-        {1700000000, 2023, 11, 14, 22, 13, 20, 2},
-        {4102444799u, 2099, 12, 31, 23, 59, 59, 4},
+        {0, "01/01/70", "12:00:00", "Thu Jan  1 12:00:00 1970"},
+        {31536000, "01/01/71", "00:00:00", "Fri Jan  1 00:00:00 1971"},
+        {951825600, "02/29/00", "12:00:00", "Tue Feb 29 12:00:00 2000"},
+        {1700000000, "11/14/23", "22:13:20", "Tue Nov 14 22:13:20 2023"},
+        {4102444799u, "12/31/99", "23:59:59", "Thu Dec 31 23:59:59 2099"},
     };
     for (const Case& c : cases) {
-        CallCalendar k = DeviceTimeToCalendar(c.seconds);
-        EXPECT_EQ(k.year, c.y) << c.seconds;
-        EXPECT_EQ(k.month, c.mo) << c.seconds;
-        EXPECT_EQ(k.day, c.d) << c.seconds;
-        EXPECT_EQ(k.hour, c.h) << c.seconds;
-        EXPECT_EQ(k.minute, c.mi) << c.seconds;
-        EXPECT_EQ(k.second, c.s) << c.seconds;
-        EXPECT_EQ(k.weekday, c.wday) << c.seconds;
+        EXPECT_EQ(FormatCallDate(c.seconds), wxString::FromUTF8(c.date)) << c.seconds;
+        EXPECT_EQ(FormatCallTime(c.seconds), wxString::FromUTF8(c.time)) << c.seconds;
+        EXPECT_EQ(FormatDeviceTime(c.seconds, "%c"), wxString::FromUTF8(c.full)) << c.seconds;
     }
-    // The C locale's representations (the tests run without setlocale).
-    EXPECT_EQ(FormatCallDate(1700000000), wxT("11/14/23"));
-    EXPECT_EQ(FormatCallTime(1700000000), wxT("22:13:20"));
 }
 
 class QueryTest : public ::testing::Test

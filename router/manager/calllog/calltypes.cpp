@@ -1,5 +1,6 @@
 #include "calllog/calltypes.h"
 #include "config/bvtext.h"
+#include "config/device_time.h"
 
 #include <clocale>
 #include <ctime>
@@ -15,15 +16,11 @@ const char* const kShortCodes[kCallTypeCount] = {
     "AS+", "AS-", "ES+", "ES-", "AD+", "AD-", "ED+", "ED-",
 };
 
-const std::int64_t kCommonYear = 365 * 86400LL;
-const std::int64_t kLeapYear = 366 * 86400LL;
-const std::int64_t kFourYears = 1461 * 86400LL;
-const int kMonthStartCommon[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
-const int kMonthStartLeap[13] = {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366};
+const int kMonthStart[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
 
 std::tm ToTm(std::uint32_t seconds)
 {
-    CallCalendar c = DeviceTimeToCalendar(seconds);
+    DeviceTime c = DeviceTimeFromSeconds(seconds);
     std::tm t = {};
     t.tm_year = c.year - 1900;
     t.tm_mon = c.month - 1;
@@ -31,8 +28,9 @@ std::tm ToTm(std::uint32_t seconds)
     t.tm_hour = c.hour;
     t.tm_min = c.minute;
     t.tm_sec = c.second;
-    t.tm_wday = c.weekday;
-    t.tm_yday = c.yearDay;
+    t.tm_wday = static_cast<int>((seconds / 86400 + 4) % 7); // 1970-01-01 was a Thursday
+    bool leap = c.year % 4 == 0;
+    t.tm_yday = kMonthStart[c.month - 1] + (leap && c.month > 2 ? 1 : 0) + c.day - 1;
     t.tm_isdst = 0;
     return t;
 }
@@ -92,40 +90,6 @@ wxString FormatCallDuration(std::int64_t seconds)
         seconds = 0;
     return wxString::Format(wxT("%02lld:%02d:%02d"), static_cast<long long>(seconds / 3600),
                             static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
-}
-
-CallCalendar DeviceTimeToCalendar(std::uint32_t seconds)
-{
-    CallCalendar c = {};
-    std::int64_t rest = seconds;
-    c.weekday = static_cast<int>((rest / 86400 + 4) % 7); // 1970-01-01 was a Thursday
-    int year = 1970 + static_cast<int>(rest / kFourYears) * 4;
-    rest %= kFourYears;
-    // Within a block: two common years, a leap year, a common year.
-    for (int i = 0; i < 3; ++i) {
-        std::int64_t len = (i == 2) ? kLeapYear : kCommonYear;
-        if (rest < len)
-            break;
-        rest -= len;
-        ++year;
-    }
-    bool leap = (year % 4) == 0;
-    const int* starts = leap ? kMonthStartLeap : kMonthStartCommon;
-    int yday = static_cast<int>(rest / 86400);
-    rest %= 86400;
-    int month = 0;
-    while (month < 11 && yday >= starts[month + 1])
-        ++month;
-    c.year = year;
-    c.month = month + 1;
-    c.day = yday - starts[month] + 1;
-    c.yearDay = yday;
-    c.hour = static_cast<int>(rest / 3600);
-    c.minute = static_cast<int>(rest / 60 % 60);
-    c.second = static_cast<int>(rest % 60);
-    if (c.year == 1970 && c.hour < 12)
-        c.hour = 12;
-    return c;
 }
 
 wxString FormatDeviceTime(std::uint32_t seconds, const char* format)

@@ -43,21 +43,10 @@ wxString MoneyDecimalPoint();
 // A duration as "%H:%M:%S", hours not wrapped at 24 (at least two digits).
 wxString FormatCallDuration(std::int64_t seconds);
 
-// Device time (seconds since 1970-01-01 00:00, local time of the device, no
-// time zone) to its calendar fields. Every fourth year from 1972 is a leap
-// year (valid 1970 to 2099); a time in 1970 before noon shows the hour 12, so
-// a device without a set clock reads 1970-01-01 12:00:00.
-struct CallCalendar
-{
-    int year, month, day;     // month 1..12, day 1..31
-    int hour, minute, second;
-    int weekday;              // 0 = Sunday
-    int yearDay;              // 0 = 1 January
-};
-CallCalendar DeviceTimeToCalendar(std::uint32_t seconds);
-
-// Date ("%x") and time ("%X") of a device time in the representation of the
-// current C library locale. No time-zone or daylight-saving rule is applied.
+// Date ("%x") and time ("%X") of a device time (seconds since 1970 in the
+// device's local time, converted like every device time: config/device_time.h)
+// in the representation of the current C library locale. No time-zone or
+// daylight-saving rule is applied.
 wxString FormatCallDate(std::uint32_t seconds);
 wxString FormatCallTime(std::uint32_t seconds);
 // Any strftime format on a device time (for example "%c" in the list).
