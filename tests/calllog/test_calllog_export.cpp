@@ -110,8 +110,35 @@ TEST(ExportFieldTest, OrdinaryValuesStayPlain)
     EXPECT_EQ(CsvPlainField(wxT("l1\nl2")), wxT("\"l1\nl2\""));
 }
 
+// Reads an export with Python's csv module (delimiter ";", cp1252); rows of
+// fields, or nothing when python3 is missing.
+bool ReadWithPythonCsv(const TempStoreDir& dir, const wxString& csv, std::vector<wxArrayString>* rows)
+{
+    wxString script = dir.File(wxT("read.py"));
+    bvtest::WriteBytes(script,
+                       "import csv,sys\n"
+                       "with open(sys.argv[1], newline='', encoding='cp1252') as f:\n"
+                       "    rows = list(csv.reader(f, delimiter=';'))\n"
+                       "sys.stdout.buffer.write('\\x1e'.join('\\x1f'.join(r) for r in rows).encode('utf-8'))\n");
+    wxString cmd = wxT("python3 '") + script + wxT("' '") + csv + wxT("' 2>/dev/null");
+    FILE* p = popen(cmd.utf8_str(), "r");
+    if (!p)
+        return false;
+    std::string got;
+    char buf[1024];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        got.append(buf, n);
+    if (pclose(p) != 0 || got.empty())
+        return false;
+    rows->clear();
+    for (const wxString& line : wxSplit(wxString::FromUTF8(got), wxT('\x1e'), 0))
+        rows->push_back(wxSplit(line, wxT('\x1f'), 0));
+    return true;
+}
+
 // Texts with quotes, semicolons and umlauts come back field for field from
-// Python's csv module (delimiter ";", cp1252).
+// Python's csv module, in a marked-only and in a whole export.
 TEST_F(ExportTest, AwkwardTextsReadBackWithPythonCsv)
 {
     CallRecordRow row = MakeCall(1800000000, 61, "0\"30;12\"", "Büro;1", 9, 0);
@@ -121,28 +148,13 @@ TEST_F(ExportTest, AwkwardTextsReadBackWithPythonCsv)
     std::vector<std::int64_t> id = {db.LastInsertId()};
     WriteCallLogExport(db, out, SortHistory(), id, wxT(","));
 
-    wxString script = dir.File(wxT("read.py"));
-    bvtest::WriteBytes(script,
-                       "import csv,sys\n"
-                       "with open(sys.argv[1], newline='', encoding='cp1252') as f:\n"
-                       "    rows = list(csv.reader(f, delimiter=';'))\n"
-                       "sys.stdout.buffer.write('\\x1e'.join('\\x1f'.join(r) for r in rows).encode('utf-8'))\n");
-    wxString cmd = wxT("python3 '") + script + wxT("' '") + out + wxT("' 2>/dev/null");
-    FILE* p = popen(cmd.utf8_str(), "r");
-    ASSERT_TRUE(p != nullptr);
-    std::string got;
-    char buf[1024];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        got.append(buf, n);
-    if (pclose(p) != 0 || got.empty())
+    std::vector<wxArrayString> rows;
+    if (!ReadWithPythonCsv(dir, out, &rows))
         GTEST_SKIP() << "python3 with its csv module is not available";
-    wxArrayString rows = wxSplit(wxString::FromUTF8(got), wxT('\x1e'), 0);
     ASSERT_EQ(rows.size(), 2u);
-    wxArrayString header = wxSplit(rows[0], wxT('\x1f'), 0);
-    EXPECT_EQ(header.size(), 12u);
-    EXPECT_EQ(header[9], wxString::FromUTF8("Währung"));
-    wxArrayString f = wxSplit(rows[1], wxT('\x1f'), 0);
+    EXPECT_EQ(rows[0].size(), 12u);
+    EXPECT_EQ(rows[0][9], wxString::FromUTF8("Währung"));
+    const wxArrayString& f = rows[1];
     ASSERT_EQ(f.size(), 12u);
     EXPECT_EQ(f[0], row.serial);
     EXPECT_EQ(f[1], CallTypeText(row.type));
@@ -154,4 +166,14 @@ TEST_F(ExportTest, AwkwardTextsReadBackWithPythonCsv)
     EXPECT_EQ(f[9], wxT("EURO"));
     EXPECT_EQ(f[10], wxT("0,01"));
     EXPECT_EQ(f[11], wxT("0,00"));
+
+    // The whole log, newest first: the awkward row leads, five ordinary rows follow.
+    WriteCallLogExport(db, out, SortHistory::Parse(wxT("START DESC")), {}, wxT(","));
+    ASSERT_TRUE(ReadWithPythonCsv(dir, out, &rows));
+    ASSERT_EQ(rows.size(), 7u);
+    for (const wxArrayString& r : rows)
+        EXPECT_EQ(r.size(), 12u);
+    EXPECT_EQ(rows[1][8], wxT("0\"30;12\""));
+    EXPECT_EQ(rows[2][3], wxT("22:17:20"));
+    EXPECT_EQ(rows[6][3], wxT("22:13:20"));
 }
