@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include <wx/log.h>
+
 #include "com/call_record.h"
 #include "com/protocol.h"
 
@@ -22,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 1)
         return 0;
+    wxLogNull quiet;  // damaged input is logged; keep the run fast
     const bool isdn = data[0] & 1;
     const bool pbx = data[0] & 2;
     Host host;

@@ -51,7 +51,11 @@ bool NeedsEscape(std::uint8_t b)
 
 void FrameCodec::Encode(std::initializer_list<BytePiece> pieces, std::vector<std::uint8_t>& out)
 {
+    std::size_t size = 0;
+    for (const BytePiece& p : pieces)
+        size += p.size;
     out.clear();
+    out.reserve(2 * size + 6);  // every byte escaped, check escaped, start and end
     out.push_back(frame::kStart);
     std::uint16_t crc = frame::kCrcInit;
     for (const BytePiece& p : pieces) {
