@@ -41,8 +41,9 @@ TEST(CatalogsTest, GermanShowsTheKeysAndTheToolkitsOwnTexts)
     bv::InstallCatalogs(BinDir(), wxT("de"));
     EXPECT_EQ(BV_TR("Bereit"), wxT("Bereit"));
     EXPECT_EQ(BV_TR("Wirklich die aktuellen Daten verwerfen?"), BV_U8("Wirklich die aktuellen Daten verwerfen?"));
-    if (wxFileName::FileExists(BinDir() + wxT("de/wxstd.mo")))
+    if (wxFileName::FileExists(BinDir() + wxT("de/wxstd.mo"))) {
         EXPECT_EQ(wxGetTranslation(wxT("&Yes")), wxT("&Ja"));
+    }
 }
 
 TEST(CatalogsTest, FillInReplacesTheFirstPlaceholderWithoutFormatting)

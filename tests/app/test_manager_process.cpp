@@ -210,6 +210,7 @@ TEST_F(ManagerProcessTest, FatalSignalWritesACrashReportIntoTheProgramDirectory)
     ASSERT_TRUE(app->Wait(30000));
     const std::string report = Slurp(root / "prog" / "manager.dmp");
     EXPECT_NE(report.find("Brindeval Manager 2.06.4741 crash report"), std::string::npos) << report;
+    EXPECT_NE(report.find("Signal: 11"), std::string::npos) << report;
     EXPECT_NE(report.find("Backtrace"), std::string::npos) << report;
     EXPECT_NE(report.find("wxEntry"), std::string::npos) << report;
 }

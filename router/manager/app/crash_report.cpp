@@ -48,7 +48,48 @@ std::string Demangle(const char* symbol)
     return line;
 }
 
+volatile sig_atomic_t g_lastSignal = 0;
+const int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS};
+struct sigaction g_next[sizeof(kFatalSignals) / sizeof(kFatalSignals[0])];
+
+void NoteAndPassOn(int sig, siginfo_t* info, void* context)
+{
+    g_lastSignal = sig;
+    for (size_t i = 0; i < sizeof(kFatalSignals) / sizeof(kFatalSignals[0]); ++i) {
+        if (kFatalSignals[i] != sig)
+            continue;
+        const struct sigaction& next = g_next[i];
+        if (next.sa_flags & SA_SIGINFO)
+            next.sa_sigaction(sig, info, context);
+        else if (next.sa_handler != SIG_DFL && next.sa_handler != SIG_IGN)
+            next.sa_handler(sig);
+    }
+}
+
 } // namespace
+
+void NoteFatalSignals()
+{
+    for (size_t i = 0; i < sizeof(kFatalSignals) / sizeof(kFatalSignals[0]); ++i) {
+        struct sigaction current {};
+        if (sigaction(kFatalSignals[i], nullptr, &current) != 0)
+            continue;
+        if (!(current.sa_flags & SA_SIGINFO) && (current.sa_handler == SIG_DFL || current.sa_handler == SIG_IGN))
+            continue; // nobody handles it: nothing to note
+        if ((current.sa_flags & SA_SIGINFO) && current.sa_sigaction == NoteAndPassOn)
+            continue; // already noted
+        g_next[i] = current;
+        struct sigaction mine = current;
+        mine.sa_flags |= SA_SIGINFO;
+        mine.sa_sigaction = NoteAndPassOn;
+        sigaction(kFatalSignals[i], &mine, nullptr);
+    }
+}
+
+int LastFatalSignal()
+{
+    return g_lastSignal;
+}
 
 bool WriteCrashReport(const std::string& path, int signalNumber)
 {

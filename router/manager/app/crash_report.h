@@ -9,4 +9,10 @@ namespace bv {
 // signal handler: uses no toolkit classes. signalNumber 0 = unknown.
 bool WriteCrashReport(const std::string& path, int signalNumber);
 
+// Call after the toolkit has installed its fatal-signal handlers: from then on
+// the number of a fatal signal is noted before the toolkit's handler runs.
+void NoteFatalSignals();
+// The fatal signal noted last, or 0.
+int LastFatalSignal();
+
 } // namespace bv

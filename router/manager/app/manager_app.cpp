@@ -58,6 +58,7 @@ bool ManagerApp::OnInit()
     // 1. Crash report.
     m_crashReportPath = wxFileName(programDir, wxT("manager.dmp")).GetFullPath();
     wxHandleFatalExceptions(true);
+    bv::NoteFatalSignals();
 
     // 2. Every log message goes to standard error; none opens a window.
     wxLog::SetActiveTarget(new wxLogStderr);
@@ -112,5 +113,5 @@ int ManagerApp::OnExit()
 
 void ManagerApp::OnFatalException()
 {
-    bv::WriteCrashReport(std::string(m_crashReportPath.utf8_str()), 0);
+    bv::WriteCrashReport(std::string(m_crashReportPath.utf8_str()), bv::LastFatalSignal());
 }
