@@ -237,6 +237,7 @@ TEST_F(Variants, RealKeyboard)
     auto* d = MakeDate(Moment(10, 2, 2007, 12, 0, 0));
     auto* next = new wxTextCtrl(panel_, wxID_ANY, wxT("next"));
     Add(next);
+    auto* t = MakeTime(Moment(1, 1, 2007, 10, 20, 30));
     frame_->Raise();
     d->SetFocus();
     bvtest::Pump(200);
@@ -257,6 +258,39 @@ TEST_F(Variants, RealKeyboard)
     bvtest::Pump(200);
     EXPECT_EQ(wxWindow::FindFocus(), next) << "Tab hands the focus on";
     EXPECT_EQ(d->GetValue(), Moment(5, 3, 2007, 12, 0, 0));
+
+    // The calendar takes the keys while it is open.
+    d->SetFocus();
+    bvtest::Pump(100);
+    d->ToggleCalendar();
+    bvtest::Pump(200);
+    ASSERT_TRUE(d->GetCalendarPopup()->IsOpen());
+    sim.Char(WXK_RIGHT);
+    bvtest::Pump(100);
+    EXPECT_EQ(S(d->GetText()), "06.03.2007");
+    sim.Char(WXK_PAGEDOWN);
+    sim.Char(WXK_RETURN);
+    bvtest::Pump(200);
+    EXPECT_FALSE(d->GetCalendarPopup()->IsOpen());
+    EXPECT_EQ(d->GetValue(), Moment(6, 4, 2007, 12, 0, 0));
+
+    // A click into an unfocused entry selects the field under the pointer, a
+    // later one switches to text mode.
+    next->SetFocus();
+    bvtest::Pump(100);
+    ASSERT_EQ(t->GetMode(), DateTimeEntryCtrl::ModeIdle);
+    int x = 0, h = 0;
+    t->GetTextExtent(t->GetText().Left(4), &x, &h);
+    sim.MouseMove(t->ClientToScreen(wxPoint(2 + x, t->GetClientSize().y / 2)));
+    sim.MouseClick();
+    bvtest::Pump(50);
+    EXPECT_EQ(wxWindow::FindFocus(), t);
+    EXPECT_EQ(t->GetSelectedField(), bv::FieldMinute);
+    bvtest::Pump(200);
+    sim.MouseClick();
+    bvtest::Pump(100);
+    EXPECT_EQ(t->GetMode(), DateTimeEntryCtrl::ModeText);
+    EXPECT_EQ(SelectedText(t), "10:20:30");
 }
 
 } // namespace

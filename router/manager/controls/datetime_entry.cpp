@@ -39,6 +39,7 @@ DateTimeEntryCtrl::DateTimeEntryCtrl(wxWindow* parent, wxWindowID id, const wxDa
     Bind(wxEVT_SET_FOCUS, &DateTimeEntryCtrl::OnSetFocus, this);
     Bind(wxEVT_KILL_FOCUS, &DateTimeEntryCtrl::OnKillFocus, this);
     Bind(wxEVT_LEFT_DOWN, &DateTimeEntryCtrl::OnLeftDown, this);
+    // GTK delivers the second press of a double click only as a double click.
     Bind(wxEVT_LEFT_DCLICK, &DateTimeEntryCtrl::OnLeftDown, this);
 }
 
@@ -372,11 +373,13 @@ void DateTimeEntryCtrl::OnKillFocus(wxFocusEvent& event)
 
 void DateTimeEntryCtrl::OnLeftDown(wxMouseEvent& event)
 {
-    const bool soonAfterFocus = hasFocus_ && (wxGetLocalTimeMillis() - focusTime_) <= kFieldClickMs;
+    const bool wasIdle = mode_ == ModeIdle;
+    // The focus event may arrive from within SetFocus(); it counts as "just now".
     if (!hasFocus_ && FindFocus() != this)
         SetFocus();
+    const bool soonAfterFocus = hasFocus_ && (wxGetLocalTimeMillis() - focusTime_) <= kFieldClickMs;
     const long index = CharAt(event.GetX());
-    if (mode_ == ModeIdle || soonAfterFocus) {
+    if (wasIdle || mode_ == ModeIdle || soonAfterFocus) {
         mode_ = ModeField;
         EnsureFieldLayout();
         SelectSlot(SlotAt(index));

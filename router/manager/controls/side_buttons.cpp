@@ -39,7 +39,7 @@ PictureButton::PictureButton(wxWindow* parent, wxWindowID id, const wxBitmap& pi
     Prepare(this);
     Bind(wxEVT_PAINT, &PictureButton::OnPaint, this);
     Bind(wxEVT_LEFT_DOWN, &PictureButton::OnLeftDown, this);
-    Bind(wxEVT_LEFT_DCLICK, &PictureButton::OnLeftDown, this);
+    Bind(wxEVT_LEFT_DCLICK, &PictureButton::OnLeftDown, this); // a quick second click
     Bind(wxEVT_LEFT_UP, &PictureButton::OnLeftUp, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
         pressed_ = false;
@@ -93,7 +93,7 @@ SpinArrows::SpinArrows(wxWindow* parent, wxWindowID id, const wxString& name)
     Prepare(this);
     Bind(wxEVT_PAINT, &SpinArrows::OnPaint, this);
     Bind(wxEVT_LEFT_DOWN, &SpinArrows::OnLeftDown, this);
-    Bind(wxEVT_LEFT_DCLICK, &SpinArrows::OnLeftDown, this);
+    Bind(wxEVT_LEFT_DCLICK, &SpinArrows::OnLeftDown, this); // a quick second click
     Bind(wxEVT_LEFT_UP, &SpinArrows::OnLeftUp, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &SpinArrows::OnCaptureLost, this);
     Bind(wxEVT_TIMER, &SpinArrows::OnTimer, this);
