@@ -49,8 +49,9 @@ public:
     virtual void OnProgress(unsigned position, unsigned range) = 0;
 };
 
-// Command results.
-enum CommandResult { kResultSuccess = 1, kResultFailure = 2, kResultCancelled = 3 };
+// The protocol's result of a command: the values of the connections'
+// command results (1 success, 2 failure).
+enum ProtocolResult { kResultSuccess = 1, kResultFailure = 2 };
 
 class DeviceProtocol
 {
