@@ -71,7 +71,7 @@ TEST_F(SettingsTest, EveryKeyHasItsDefaultInAnEmptyStore)
     EXPECT_FALSE(Read(DirectDownload));
     EXPECT_TRUE(Read(ViewToolbar));
     EXPECT_TRUE(Read(ViewStatusbar));
-    for (const StringKey& k : {Absendnummer, Amtprefix, Password, SortHistory})
+    for (const StringKey& k : {Absendnummer, Amtprefix, ComDevice, Password, SortHistory})
         EXPECT_TRUE(Read(k).empty()) << k.path;
     EXPECT_EQ(ReadInt(ColumnWidthKey(3), kColumnWidthDefault), 80);
     EXPECT_EQ(ColumnWidthKey(3), wxT("/Settings/Width3"));

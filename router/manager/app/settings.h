@@ -49,6 +49,9 @@ inline constexpr StringKey Amtprefix{"/ComConfig/Amtprefix", ""};
 inline constexpr BoolKey Fernaendern{"/ComConfig/Fernaendern", false};
 // Serial port selection.
 inline constexpr IntKey ComPort{"/ComConfig/ComPort", 0};
+// Device path of a serial port chosen instead of a COM index (a USB adapter,
+// a simulator's pseudo-terminal); when not empty it wins over ComPort.
+inline constexpr StringKey ComDevice{"/ComConfig/ComDevice", ""};
 // The manager password in scrambled form; empty = none.
 inline constexpr StringKey Password{"/User/Password", ""};
 // Read the configuration from the device right after start.
