@@ -18,6 +18,7 @@
 #include <wx/menu.h>
 #include <wx/utils.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,10 +33,13 @@ public:
     int result = bv::kCommandSuccess;
     std::vector<std::string> calls;
     bv::DeviceConfig* lastConfig = nullptr;
+    std::function<void()> duringRead; // runs inside the read, as events do while it waits
 
     int GetConfig(bv::DeviceConfig* config) override
     {
         calls.push_back("GetConfig");
+        if (duringRead)
+            duringRead();
         if (result == bv::kCommandSuccess) {
             // As a device read does: raw bytes into the fresh record.
             const std::uint8_t type[2] = {std::uint8_t(readType & 0xFF), std::uint8_t(readType >> 8)};

@@ -314,6 +314,25 @@ TEST_F(FrameTest, AutomaticReadIsArmedAfterEachSuccessfulReadOnly)
     EXPECT_EQ(answer.Dialogs().size(), 1u);
 }
 
+TEST_F(FrameTest, TimerFiringDuringARunningReadIsPostponedNotNested)
+{
+    settings::Write(settings::AutoRead, 1);
+    OpenFrame();
+    FakeLink* link = UseFakeLink();
+    bool enabledDuringRead = true;
+    link->duringRead = [&] {
+        enabledDuringRead = frame->IsEnabled();
+        link->duringRead = nullptr;
+        frame->GetReadTimer().Notify();
+    };
+    frame->ReadConfiguration();
+    EXPECT_EQ(link->calls, std::vector<std::string>{"GetConfig"}); // no second read inside the first
+    EXPECT_FALSE(enabledDuringRead);                              // no input while the command runs
+    EXPECT_TRUE(frame->IsEnabled());
+    EXPECT_TRUE(frame->GetReadTimer().IsRunning());
+    EXPECT_NE(frame->GetConfig(), nullptr);
+}
+
 TEST_F(FrameTest, LinkSettingsStopAndRearmTheTimerWithTheNewInterval)
 {
     OpenFrame();

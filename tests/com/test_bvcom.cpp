@@ -174,6 +174,43 @@ public:
     }
 };
 
+// A command that tries to start another one while it runs.
+class NestingLink : public CBVComSerial
+{
+public:
+    int nestedResult = 0;
+    int clearAllCalls = 0;
+    int ClearLast() override
+    {
+        nestedResult = RunClearAll(GetCommandConfig());
+        return bv::kCommandSuccess;
+    }
+    int ClearAll() override
+    {
+        ++clearAllCalls;
+        return bv::kCommandSuccess;
+    }
+};
+
+TEST_F(BvComTest, ASecondCommandIsRefusedWhileOneRuns)
+{
+    bvtest::ModalAnswer answer;
+    LogCollector log;
+    NestingLink com;
+    bv::DeviceConfig config;
+    EXPECT_FALSE(com.IsCommandRunning());
+    EXPECT_EQ(com.RunClearLast(&config), bv::kCommandSuccess);
+    EXPECT_EQ(com.nestedResult, bv::kCommandFailure);
+    EXPECT_EQ(com.clearAllCalls, 0);
+    EXPECT_FALSE(com.IsCommandRunning());
+    EXPECT_TRUE(answer.Dialogs().empty());
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].second, "Command refused: another command is running");
+    // Afterwards commands run again.
+    EXPECT_EQ(com.RunClearAll(&config), bv::kCommandSuccess);
+    EXPECT_EQ(com.clearAllCalls, 1);
+}
+
 TEST_F(BvComTest, ProviderClearingSendsAStarForAllProvidersAndSuccessIsSilent)
 {
     bvtest::ModalAnswer answer;

@@ -64,6 +64,12 @@ void MainFrame::OnRead(wxCommandEvent&)
 
 void MainFrame::OnReadTimer(wxTimerEvent&)
 {
+    // A command still running (the timer can fire while it waits for the
+    // device) is not interrupted: the read comes one interval later.
+    if (link && link->IsCommandRunning()) {
+        StartReadTimer();
+        return;
+    }
     ReadConfiguration();
 }
 

@@ -80,6 +80,8 @@ public:
     bv::DeviceConfig* GetCommandConfig() const { return m_config; }
     TransferDialog* GetTransferDialog() const { return m_dialog; }
     int GetResult() const { return m_result; }
+    // True while an entry point's command runs.
+    bool IsCommandRunning() const { return m_running; }
     // Minutes between automatic reads ("/ComConfig/AutoRead" when made).
     long GetAutoReadMinutes() const { return m_autoRead; }
     void SetAutoReadMinutes(long minutes) { m_autoRead = minutes; }
@@ -95,7 +97,11 @@ protected:
 
 private:
     int RunCommand(bv::DeviceConfig* config, const std::function<int()>& command);
-    int EndCommand(int result, const wxString& errorText);
+    // Runs one command: refuses a second one, blocks input, shows the busy
+    // cursor, and on failure shows errorText (in the transfer dialog when there
+    // is one, otherwise in a message box).
+    int Execute(bv::DeviceConfig* config, const std::function<int()>& command, const wxString& errorText);
+    bool m_running = false;
 };
 
 // RS232 serial port with the framed link.

@@ -6,8 +6,10 @@
 #include "config/bvtext.h"
 
 #include <wx/app.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
+#include <wx/window.h>
 
 void CBVCom::SetTransferStatus(const wxString& text, bool final)
 {
@@ -17,39 +19,52 @@ void CBVCom::SetTransferStatus(const wxString& text, bool final)
     (void)final;
 }
 
-int CBVCom::EndCommand(int result, const wxString& errorText)
+int CBVCom::Execute(bv::DeviceConfig* config, const std::function<int()>& command, const wxString& errorText)
 {
+    // One command at a time: a command started while another one runs (from
+    // a timer or an event handled while the first one waits) is refused.
+    if (m_running) {
+        wxLogMessage(wxT("Command refused: another command is running"));
+        return bv::kCommandFailure;
+    }
+    m_running = true;
+    m_config = config;
+    int result;
+    {
+        // No input reaches the program's windows while the command runs.
+        wxWindowDisabler noInput;
+        wxBusyCursor busy;
+        result = command();
+    }
     m_result = result;
-    wxEndBusyCursor();
     if (result == bv::kCommandFailure) {
         if (m_dialog)
             SetTransferStatus(errorText, true);
         else
             wxMessageBox(errorText, BV_CAPTION, wxOK | wxICON_ERROR, wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
     }
-    m_dialog = nullptr;
+    m_dialog = nullptr; // the transfer dialog of a read or write ends here
+    m_running = false;
     return result;
 }
 
 int CBVCom::ReadConfig(bv::DeviceConfig* config)
 {
-    m_config = config;
-    wxBeginBusyCursor();
-    return EndCommand(GetConfig(config), BV_TR("Beim Lesen der Daten ist ein Fehler aufgetreten!"));
+    // Transfer dialog: "Daten auslesen..."
+    return Execute(config, [this, config] { return GetConfig(config); },
+                   BV_TR("Beim Lesen der Daten ist ein Fehler aufgetreten!"));
 }
 
 int CBVCom::WriteConfig(bv::DeviceConfig* config)
 {
-    m_config = config;
-    wxBeginBusyCursor();
-    return EndCommand(PutConfig(config), BV_TR("Beim Schreiben der Daten ist ein Fehler aufgetreten!"));
+    // Transfer dialog: "Daten schreiben..."
+    return Execute(config, [this, config] { return PutConfig(config); },
+                   BV_TR("Beim Schreiben der Daten ist ein Fehler aufgetreten!"));
 }
 
 int CBVCom::RunCommand(bv::DeviceConfig* config, const std::function<int()>& command)
 {
-    m_config = config;
-    wxBeginBusyCursor();
-    return EndCommand(command(), BV_TR("Beim Senden des Befehls ist ein Fehler aufgetreten!"));
+    return Execute(config, command, BV_TR("Beim Senden des Befehls ist ein Fehler aufgetreten!"));
 }
 
 int CBVCom::RunClearLast(bv::DeviceConfig* config) { return RunCommand(config, [this] { return ClearLast(); }); }
