@@ -69,7 +69,7 @@ TEST(PtySession, ReadAndWriteATelephoneSystemOverAPseudoTerminal)
     session.BeginWrite(cfg);
     RunOverPort(session, fd);
     EXPECT_EQ(session.Result(), 1);
+    device.Stop();  // the device's reader thread is done with what it received
     EXPECT_EQ(device.Device().App().WrittenMain().size(), bv::kMainSize);
-    device.Stop();
     ::close(fd);
 }
