@@ -1,7 +1,8 @@
-// Commands of the main frame that open documents, dialogs and help. Each has
-// its own handler; the bodies are filled in by the work on document handling,
-// the manager password, the small dialogs and help. Their enabling rules are
-// already in force (main_frame.cpp).
+// Commands of the main frame that open documents, dialogs and help: the
+// binding table. The handlers live with their areas: document commands in
+// document_commands.cpp and print_command.cpp, the manager password in
+// password_dialog.cpp, help in help.cpp; the small dialogs below. Their
+// enabling rules are in main_frame.cpp.
 #include "app/main_frame.h"
 
 #include "app/ids.h"
@@ -25,26 +26,8 @@ void MainFrame::BindDocumentCommands()
     bind(kIdContextHelp, &MainFrame::ShowContextHelp);
 }
 
-// Document handling: new (5002), open (5000), save (5003), save as (5004), print (1004).
-void MainFrame::NewConfiguration() {}
-void MainFrame::OpenConfiguration() {}
-void MainFrame::SaveConfiguration() {}
-void MainFrame::SaveConfigurationAs() {}
+// Printing (1004) until the configuration report is available.
 void MainFrame::PrintConfiguration() {}
 
-// Manager password: the start-up prompt (true = go on) and command 1005.
-bool MainFrame::CheckStartupPassword() { return true; }
-void MainFrame::ChangePassword() {}
-
-// Small dialogs: configuration text (1003), provider question (1017, then
-// link->RunClearProvider), date and time (1023, then link->RunDateTime), about (5014).
+// Small dialogs: configuration text (1003; the others are in main_frame_dialogs.cpp).
 void MainFrame::ShowConfigurationText() {}
-void MainFrame::AskProviderAndClear() {}
-void MainFrame::SetDeviceDateTime() {}
-void MainFrame::ShowAbout() {}
-
-// Help: the book is added to helpController at construction; contents (5015)
-// and the current page's topic (5020, F1).
-void MainFrame::AddHelpBook() {}
-void MainFrame::ShowHelpContents() {}
-void MainFrame::ShowContextHelp() {}

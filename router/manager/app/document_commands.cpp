@@ -1,0 +1,127 @@
+// The frame's document commands: new (5002), open (5000), save (5003),
+// save as (5004). Printing (1004) is in print_command.cpp.
+//
+// The record tracks its own changes (DeviceConfig::IsModified): a new, opened
+// or read record starts unmodified, a successful save clears the mark, and
+// ConfirmDiscard() asks before unsaved changes would be lost. Saving never
+// deletes the old file first: the new content replaces it in one rename, and
+// a failed save leaves both the file and the mark as they were.
+#include "app/main_frame.h"
+
+#include "app/catalogs.h"
+#include "app/document_ui.h"
+#include "app/manager_app.h"
+#include "app/safe_save.h"
+#include "config/bvtext.h"
+#include "config/device_config.h"
+#include "config/vocabulary.h"
+
+#include <wx/choicdlg.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+
+using namespace bv;
+
+namespace {
+
+void ShowError(wxWindow* parent, const wxString& text)
+{
+    wxMessageBox(text, BV_CAPTION, wxOK | wxICON_ERROR | wxCENTRE, parent);
+}
+
+// Writes record to path; on failure tells the user and keeps the old file.
+bool SaveRecord(wxWindow* parent, DeviceConfig& record, const wxString& path)
+{
+    wxString reason;
+    if (WriteFileAtomically(path, record.SaveToBuffer(), &reason)) {
+        record.SetModified(false);
+        SetDocumentModified(false);
+        return true;
+    }
+    wxLogMessage(wxT("SaveConfig(%s) failed: %s"), path, reason);
+    ShowError(parent, FillIn(BV_TR("Die Konfiguration konnte nicht in der Datei „%s“ gespeichert werden."), path) +
+                          wxT("\n") + reason + wxT("\n\n") + BV_TR("Die bisherige Datei bleibt unverändert."));
+    return false;
+}
+
+} // namespace
+
+void MainFrame::NewConfiguration()
+{
+    unsigned type = 0;
+    if (config) {
+        type = config->GetDeviceType();
+    } else {
+        const std::vector<unsigned> types = OfferedDeviceTypes();
+        wxArrayString names;
+        for (unsigned t : types)
+            names.Add(GetDeviceTypeName(t));
+        wxSingleChoiceDialog dialog(this, BV_TR("Leere Konfiguration anlegen (nicht sendbar)"),
+                                    BV_TR("Neue Konfiguration"), names, nullptr, wxCHOICEDLG_STYLE);
+        if (dialog.ShowModal() != wxID_OK)
+            return;
+        const int chosen = dialog.GetSelection();
+        if (chosen < 0 || static_cast<size_t>(chosen) >= types.size())
+            return;
+        type = types[static_cast<size_t>(chosen)];
+    }
+    if (!ConfirmDiscard())
+        return;
+
+    ClearDocument();
+    if (config)
+        config->Reset(); // no providers, trace or block bytes of the old record survive
+    else
+        config = new DeviceConfig;
+    config->ApplyDefaults(type);
+    config->SetModified(false);
+    BuildTree();
+}
+
+void MainFrame::OpenConfiguration()
+{
+    if (!ConfirmDiscard())
+        return;
+    const wxString path = GetDocumentUi().ChooseFileToOpen();
+    if (path.empty())
+        return;
+
+    // The file goes into a record of its own: a file that cannot be read or is
+    // damaged leaves the current document as it was.
+    auto* opened = new DeviceConfig;
+    if (!opened->Load(path)) {
+        delete opened;
+        ShowError(this, FillIn(BV_TR("Die Datei „%s“ kann nicht gelesen werden oder ist keine gültige "
+                                     "Konfigurationsdatei."),
+                               path) +
+                            wxT("\n\n") + BV_TR("Die aktuellen Daten bleiben unverändert."));
+        return;
+    }
+    fileName = path;
+    ClearDocument();
+    delete config;
+    config = opened;
+    config->SetModified(false);
+    BuildTree(); // the tree follows the type found in the file
+}
+
+void MainFrame::SaveConfiguration()
+{
+    if (!config || fileName.empty())
+        return;
+    StoreCurrentPage();
+    SaveRecord(this, *config, fileName);
+}
+
+void MainFrame::SaveConfigurationAs()
+{
+    if (!config)
+        return;
+    const wxString path = GetDocumentUi().ChooseFileToSave();
+    if (path.empty())
+        return;
+    StoreCurrentPage();
+    // The document takes the new name only once it is really stored there.
+    if (SaveRecord(this, *config, path))
+        fileName = path;
+}

@@ -1,0 +1,40 @@
+// Help: the book "manual.htb" in the toolkit's help viewer; its contents
+// (5015) and the topic of the page selected in the tree (5020, F1).
+#include "app/main_frame.h"
+
+#include "app/help_book.h"
+#include "app/manager_app.h"
+#include "app/page_descriptor.h"
+#include "app/program_dir.h"
+
+#include <wx/filesys.h>
+#include <wx/fs_arc.h>
+#include <wx/html/helpctrl.h>
+
+using namespace bv;
+
+void MainFrame::AddHelpBook()
+{
+    // The book is a zip archive read through the virtual file system; start-up
+    // installs the archive handler, this makes sure of it.
+    if (!wxFileSystem::HasHandlerForPath(wxT("manual.htb#zip:manual.hhp")))
+        wxFileSystem::AddHandler(new wxArchiveFSHandler);
+    const ManagerApp* app = GetManagerApp();
+    const wxString book = LocateHelpBook(ProgramDirectory(), app ? app->GetLanguageCode() : wxString());
+    helpController->AddBook(book, false);
+}
+
+void MainFrame::ShowHelpContents()
+{
+    helpController->DisplayContents();
+}
+
+void MainFrame::ShowContextHelp()
+{
+    const wxTreeItemId selected = tree->GetSelection();
+    auto* descriptor = selected.IsOk() ? dynamic_cast<PageDescriptor*>(tree->GetItemData(selected)) : nullptr;
+    if (descriptor)
+        helpController->Display(descriptor->GetHelpTopic());
+    else
+        helpController->DisplayContents();
+}

@@ -1,0 +1,17 @@
+// Printing the configuration (1004): the report on A4 pages through the
+// printer with its print dialog.
+#include "app/main_frame.h"
+
+#include "app/config_printout.h"
+#include "app/document_ui.h"
+#include "config/device_config.h"
+
+using namespace bv;
+
+void MainFrame::PrintConfiguration()
+{
+    if (!config)
+        return;
+    ConfigPrintout printout(SplitReportLines(config->BuildReport()));
+    GetDocumentUi().Print(this, printout);
+}
