@@ -322,3 +322,46 @@ TEST(LinkTables, InformationFrameRows)
         EXPECT_EQ(bv::linktab::Find(bv::LinkEvent::Info, 6, sel), nullptr);
     }
 }
+
+// RR, RNR and REJ rows in states 2 to 5, as the documentation lists them.
+TEST(LinkTables, SupervisoryFrameRows)
+{
+    const int Z = bv::linktab::kNoAction;
+    struct Want { int low; int high; int next; };  // action in states 2/3 and 4/5; next: -2 clear, -3 busy
+    auto clearOf = [](int st) { return st <= 3 ? 2 : 4; };
+    auto busyOf = [](int st) { return st <= 3 ? 3 : 5; };
+    auto check = [&](bv::LinkEvent ev, int sel, Want w) {
+        for (int st = 2; st <= 5; ++st) {
+            const auto* row = bv::linktab::Find(ev, st, sel);
+            ASSERT_NE(row, nullptr) << int(ev) << "/" << sel << "/" << st;
+            EXPECT_EQ(row->action, st <= 3 ? w.low : w.high) << int(ev) << " selector " << sel << " state " << st;
+            const int next = w.next == -2 ? clearOf(st) : w.next == -3 ? busyOf(st) : w.next;
+            EXPECT_EQ(bv::linktab::NextState(row->next, st), next) << int(ev) << " selector " << sel << " state " << st;
+        }
+    };
+    for (bool rnr : {false, true}) {
+        const bv::LinkEvent ev = rnr ? bv::LinkEvent::Rnr : bv::LinkEvent::Rr;
+        const int keep = rnr ? -3 : -2;
+        for (int sel : {0, 4, 8})
+            check(ev, sel, {16, 16, keep});
+        for (int sel : {1, 9})
+            check(ev, sel, {17, 17, keep});
+        check(ev, 5, rnr ? Want{17, 17, keep} : Want{18, 18, keep});
+        for (int sel : {2, 10})
+            check(ev, sel, {Z, Z, keep});
+        check(ev, 6, rnr ? Want{Z, Z, keep} : Want{37, 37, keep});
+        check(ev, 12, {5, 6, keep});
+        check(ev, 13, {7, 8, keep});
+        check(ev, 14, {38, 36, keep});
+        for (int sel : {3, 7, 11})
+            check(ev, sel, {35, 35, 0});
+        check(ev, 15, {15, 15, 0});
+    }
+    for (int sel : {0, 1, 2})
+        check(bv::LinkEvent::Rej, sel, {34, 34, -2});
+    check(bv::LinkEvent::Rej, 3, {23, 24, -2});
+    for (int sel : {4, 5, 6})
+        check(bv::LinkEvent::Rej, sel, {35, 35, 0});
+    check(bv::LinkEvent::Rej, 7, {15, 15, 0});
+}
+
