@@ -58,8 +58,8 @@ TEST_F(GridSizerTest, ColumnsRowsSpansAndGrowth)
     grid->Add(d, 0, wxEXPAND, 0, new GridSpan(2));
     grid->Add(e, 0, wxEXPAND);
     // Columns 30, 50, 40; the spanning item needs 200 over 30 + 4 + 50 and
-    // spreads the excess of 116 as 58 + 58.
-    EXPECT_EQ(wxSize(88 + 4 + 108 + 4 + 40, 20 + 2 + 20), grid->CalcMin());
+    // spreads the excess of 116 as 58 + 58. Rows are 20 and 15 high.
+    EXPECT_EQ(wxSize(88 + 4 + 108 + 4 + 40, 20 + 2 + 15), grid->CalcMin());
 
     grid->AddGrowableCol(2);
     panel->SetSizer(grid);
@@ -67,8 +67,8 @@ TEST_F(GridSizerTest, ColumnsRowsSpansAndGrowth)
     EXPECT_EQ(wxPoint(0, 0), a->GetPosition());
     EXPECT_EQ(wxPoint(92, 0), b->GetPosition());
     EXPECT_EQ(wxPoint(204, 5), c->GetPosition());  // centred in the 20-pixel row
-    EXPECT_EQ(wxRect(0, 22, 200, 20), d->GetRect());
-    EXPECT_EQ(wxRect(204, 22, 96, 20), e->GetRect());  // the growable column took the surplus
+    EXPECT_EQ(wxRect(0, 22, 200, 15), d->GetRect());
+    EXPECT_EQ(wxRect(204, 22, 96, 15), e->GetRect());  // the growable column took the surplus
 }
 
 TEST_F(GridSizerTest, ExcessIsSharedByIntegerDivisionAndAFullRowWraps)

@@ -69,6 +69,20 @@ void SetItemBounds(wxSizerItem* item, int x, int y, int w, int h)
     item->SetDimension(pos, size);
 }
 
+// Where a static box's child windows start, in the coordinates those
+// children are placed in.
+wxPoint ChildOrigin(wxStaticBox* box, int insetLeft, int insetTop)
+{
+#if defined(__WXGTK20__)
+    (void)box;
+    (void)insetLeft;
+    (void)insetTop;
+    return wxPoint(0, 0);
+#else
+    return box->GetPosition() + wxPoint(insetLeft, insetTop);
+#endif
+}
+
 } // namespace
 
 SpanGridSizer::SpanGridSizer(int cols, int vgap, int hgap)
@@ -143,14 +157,16 @@ SpanGridSizer::Layout SpanGridSizer::Measure(const std::vector<Group>& groups)
     std::vector<Cell> spanning;
     for (const Group& g : groups) {
         int rows = 0;
-        for (const Cell& c : PlaceCells(*g.items, cols, rows)) {
-            layout.rowHeight = std::max(layout.rowHeight, c.min.y);
+        const std::vector<Cell> cells = PlaceCells(*g.items, cols, rows);
+        std::vector<int> heights(rows, 0);
+        for (const Cell& c : cells) {
+            heights[c.row] = std::max(heights[c.row], c.min.y);
             if (c.span == 1)
                 layout.colWidths[c.col] = std::max(layout.colWidths[c.col], c.min.x);
             else
                 spanning.push_back(c);
         }
-        layout.groupRows.push_back(rows);
+        layout.rowHeights.push_back(heights);
     }
     for (const Cell& c : spanning) {
         int have = hgap * (c.span - 1);
@@ -165,19 +181,31 @@ SpanGridSizer::Layout SpanGridSizer::Measure(const std::vector<Group>& groups)
     return layout;
 }
 
+int SpanGridSizer::Layout::GridHeight(std::size_t group, int vgap) const
+{
+    const std::vector<int>& heights = rowHeights[group];
+    if (heights.empty())
+        return 0;
+    return std::accumulate(heights.begin(), heights.end(), 0) + vgap * (static_cast<int>(heights.size()) - 1);
+}
+
 wxSize SpanGridSizer::CalcMin()
 {
     const std::vector<Group> groups = Groups();
     const Layout layout = Measure(groups);
     int totalRows = 0;
-    for (int r : layout.groupRows)
-        totalRows += r;
+    for (std::size_t g = 0; g < groups.size(); ++g)
+        totalRows += layout.Rows(g);
     if (totalRows == 0 && groups.size() <= 1 && (groups.empty() || !groups[0].box))
         return wxSize(10, 10);
 
     const int gridWidth = std::accumulate(layout.colWidths.begin(), layout.colWidths.end(), 0) + hgap * (cols - 1);
     int width = gridWidth;
-    int height = totalRows > 0 ? totalRows * (layout.rowHeight + vgap) - vgap : 0;
+    // Rows are separated by the row gap, also from one group to the next.
+    int height = 0;
+    for (std::size_t g = 0; g < groups.size(); ++g)
+        height += layout.GridHeight(g, vgap);
+    height += vgap * (static_cast<int>(groups.size()) - 1);
     for (const Group& g : groups) {
         const Frame f = FrameOf(g);
         width = std::max(width, gridWidth + f.left + f.right);
@@ -205,8 +233,10 @@ void SpanGridSizer::RepositionChildren(const wxSize& minSize)
     for (std::size_t gi = 0; gi < groups.size(); ++gi) {
         const Group& g = groups[gi];
         const Frame f = FrameOf(g);
-        const int rows = layout.groupRows[gi];
-        const int gridHeight = rows > 0 ? rows * (layout.rowHeight + vgap) - vgap : 0;
+        const int gridHeight = layout.GridHeight(gi, vgap);
+        std::vector<int> rowY(1, 0);
+        for (int h : layout.rowHeights[gi])
+            rowY.push_back(rowY.back() + h + vgap);
 
         // The group's outer rectangle (inside its own sizer border).
         int borderLeft = 0, borderTop = 0, borderRight = 0, borderBottom = 0;
@@ -221,27 +251,29 @@ void SpanGridSizer::RepositionChildren(const wxSize& minSize)
                           std::max(0, m_size.x - borderLeft - borderRight),
                           gridHeight + (f.top - borderTop) + (f.bottom - borderBottom));
 
-        // Inside a static box that holds its controls as children, positions
-        // are relative to the box.
-        wxPoint origin = rect.GetPosition();
+        // The grid's area inside the frame. A static box that holds its
+        // controls as children places them relative to its content area on
+        // GTK (as the toolkit's own static-box sizer does).
+        const int insetLeft = f.left - borderLeft;
+        const int insetTop = f.top - borderTop;
+        const int innerWidth = rect.width - insetLeft - (f.right - borderRight);
+        const int innerHeight = rect.height - insetTop - (f.bottom - borderBottom);
+        wxPoint origin = rect.GetPosition() + wxPoint(insetLeft, insetTop);
         if (g.box) {
             wxStaticBox* box = g.box->GetStaticBox();
             box->SetSize(rect);
             if (!box->GetChildren().empty())
-                origin = wxPoint(0, 0);
+                origin = ChildOrigin(box, insetLeft, insetTop);
         }
-        const int insetLeft = f.left - borderLeft;
-        const int insetTop = f.top - borderTop;
-        const int innerRight = origin.x + rect.width - (f.right - borderRight);
-        const int innerBottom = origin.y + rect.height - (f.bottom - borderBottom);
-        origin += wxPoint(insetLeft, insetTop);
+        const int innerRight = origin.x + innerWidth;
+        const int innerBottom = origin.y + innerHeight;
 
         int rowsUnused = 0;
         for (const Cell& c : PlaceCells(*g.items, cols, rowsUnused)) {
             const int x = origin.x + colX[c.col];
-            const int cy = origin.y + c.row * (layout.rowHeight + vgap);
+            const int cy = origin.y + rowY[c.row];
             const int w = std::max(0, std::min(colX[c.col + c.span] - colX[c.col] - hgap, innerRight - x));
-            const int h = std::max(0, std::min(layout.rowHeight, innerBottom - cy));
+            const int h = std::max(0, std::min(layout.rowHeights[gi][c.row], innerBottom - cy));
             SetItemBounds(c.item, x, cy, w, h);
         }
         y = rect.GetBottom() + 1 + borderBottom + vgap;

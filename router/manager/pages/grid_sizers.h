@@ -6,8 +6,10 @@
 // An item occupies as many cells as the GridSpan attached as its user data
 // says (1 without one); a full row starts a new one. Every column is as wide
 // as its widest single-cell item (a spanning item that needs more spreads the
-// excess over its columns); every row is as high as the tallest item. Width
-// beyond the minimum goes to the growable columns.
+// excess over its columns); every row is as high as its tallest item (the
+// toolkit's entry fields are much taller than its check boxes, so one common
+// row height would waste a third of a page). Width beyond the minimum goes to
+// the growable columns.
 #include <vector>
 #include <wx/object.h>
 #include <wx/sizer.h>
@@ -55,8 +57,9 @@ protected:
     struct Layout
     {
         std::vector<int> colWidths;
-        int rowHeight = 0;
-        std::vector<int> groupRows;  // rows used by each group
+        std::vector<std::vector<int>> rowHeights;  // per group, per row
+        int Rows(std::size_t group) const { return static_cast<int>(rowHeights[group].size()); }
+        int GridHeight(std::size_t group, int vgap) const;
     };
     Layout Measure(const std::vector<Group>& groups);
     void Spread(std::vector<int>& widths, const std::vector<int>& columns, int amount) const;

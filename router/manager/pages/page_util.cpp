@@ -1,11 +1,16 @@
 #include "pages/page_util.h"
 
+#include <wx/settings.h>
+
 namespace bv {
 
 void ShowReadOnlyValue(wxTextCtrl* text, const wxString& value)
 {
     text->ChangeValue(value);
     text->SetBackgroundColour(ReadOnlyBackground());
+    // The theme may draw read-only text views in a pale colour that is hard
+    // to read on the grey.
+    text->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
 }
 
 unsigned long LeadingNumber(const wxString& text)
@@ -21,10 +26,10 @@ unsigned long LeadingNumber(const wxString& text)
     return value;
 }
 
-wxStaticText* AddLabel(wxSizer* sizer, wxWindow* parent, const wxString& text, wxObject* userData)
+wxStaticText* AddLabel(wxSizer* sizer, wxWindow* parent, const wxString& text, wxObject* userData, int sides)
 {
     wxStaticText* label = new wxStaticText(parent, wxID_ANY, text);
-    sizer->Add(label, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3, userData);
+    sizer->Add(label, 0, wxALIGN_CENTER_VERTICAL | sides, 3, userData);
     return label;
 }
 

@@ -18,7 +18,9 @@ void ShowReadOnlyValue(wxTextCtrl* text, const wxString& value);
 // not start with a digit); saturates instead of wrapping.
 unsigned long LeadingNumber(const wxString& text);
 
-// A label for a grid cell: a static text, vertically centred, 3-pixel border.
-wxStaticText* AddLabel(wxSizer* sizer, wxWindow* parent, const wxString& text, wxObject* userData = nullptr);
+// A label for a grid cell: a static text, vertically centred, with a 3-pixel
+// border on the given sides.
+wxStaticText* AddLabel(wxSizer* sizer, wxWindow* parent, const wxString& text, wxObject* userData = nullptr,
+                       int sides = wxALL);
 
 } // namespace bv

@@ -144,11 +144,10 @@ wxBEGIN_EVENT_TABLE(LinkLabel, wxWindow)
 wxEND_EVENT_TABLE()
 
 LinkLabel::LinkLabel(wxWindow* parent, wxWindowID id, const wxString& text, const wxString& address)
-    : text(text), address(address)
+    : wxWindow(parent, id), text(text), address(address)
 {
-    if (IsTransparentBackgroundSupported())
-        SetBackgroundStyle(wxBG_STYLE_TRANSPARENT);
-    Create(parent, id);
+    // The text is drawn over the background the toolkit paints for the
+    // parent's theme, so the label looks transparent.
     SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
     SetInitialSize(DoGetBestSize());
 }

@@ -39,8 +39,18 @@ wxTextCtrl* MakeDigits(wxWindow* parent, int id, int maxLength)
                           DigitsValidator(maxLength));
 }
 
-const int kLabelFlags = wxALIGN_CENTER_VERTICAL | wxALL;
+// The page's minimum width is that of its widest label plus its widest check
+// box, which must still fit the page area of the smallest frame; labels and
+// check boxes therefore keep no border on their right (the next control's own
+// border separates them).
+const int kLabelSides = wxLEFT | wxTOP | wxBOTTOM;
+const int kLabelFlags = wxALIGN_CENTER_VERTICAL | kLabelSides;
 const int kFieldFlags = wxEXPAND | wxALL;
+
+wxStaticText* Label(wxSizer* group, wxWindow* box, const wxString& text)
+{
+    return AddLabel(group, box, text, nullptr, kLabelSides);
+}
 
 } // namespace
 
@@ -65,7 +75,7 @@ RouterSettingsPage::RouterSettingsPage(wxWindow* parent, DeviceConfig* config)
     wxBoxSizer* page = new wxBoxSizer(wxVERTICAL);
     AlignedGroupSizer* grid = new AlignedGroupSizer(3, 0, 0);
     grid->AddGrowableCol(2);
-    page->Add(grid, 0, wxEXPAND | wxALL, 2);
+    page->Add(grid, 0, wxEXPAND | wxTOP | wxBOTTOM, 2);
 
     grid->Add(BuildRoutingGroup(), 0, wxEXPAND | wxBOTTOM, 2);
     grid->Add(BuildInfoGroup(), 0, wxEXPAND | wxTOP | wxBOTTOM, 2);
@@ -90,13 +100,13 @@ wxStaticBoxSizer* RouterSettingsPage::BuildRoutingGroup()
 {
     wxStaticBoxSizer* group = new wxStaticBoxSizer(wxHORIZONTAL, this, BV_TR("Routing-Einstellungen"));
     wxStaticBox* box = group->GetStaticBox();
-    AddLabel(group, box, BV_TR("Aktiviert, Benutzer-Profil"));
+    Label(group, box, BV_TR("Aktiviert, Benutzer-Profil"));
     lcrActive = new wxCheckBox(box, kIdLcrActive, BV_TR("&Least-Cost-Router aktiv"));
     group->Add(lcrActive, 0, kLabelFlags, 3);
     profile = MakeCombo(box, kIdProfile, Texts(&GetRoutingProfileName));
     group->Add(profile, 0, kFieldFlags, 3);
 
-    AddLabel(group, box, BV_TR("&Wiederholungen pro Anbieter"));
+    Label(group, box, BV_TR("&Wiederholungen pro Anbieter"));
     attempts = MakeDigits(box, kIdAttempts, 3);
     group->Add(attempts, 0, kFieldFlags, 3);
     return group;
@@ -107,11 +117,11 @@ wxStaticBoxSizer* RouterSettingsPage::BuildInfoGroup()
     wxStaticBoxSizer* group =
         new wxStaticBoxSizer(wxHORIZONTAL, this, BV_TR("Zusätzliche Informationsfunktionen"));
     wxStaticBox* box = group->GetStaticBox();
-    AddLabel(group, box, BV_TR("Anzeige&funktion (Anbieter etc.)"));
+    Label(group, box, BV_TR("Anzeige&funktion (Anbieter etc.)"));
     display = MakeCombo(box, kIdDisplay, Texts(&GetDisplayModeName));
     group->Add(display, 0, kFieldFlags, 3, new GridSpan(2));
 
-    AddLabel(group, box, BV_TR("Ansagefunktion"));
+    Label(group, box, BV_TR("Ansagefunktion"));
     announce = new wxCheckBox(box, kIdAnnounce, BV_TR("A&nbieter bei Anwahl ansagen"));
     group->Add(announce, 0, kLabelFlags, 3, new GridSpan(2));
     return group;
@@ -121,11 +131,11 @@ wxStaticBoxSizer* RouterSettingsPage::BuildClockGroup()
 {
     wxStaticBoxSizer* group = new wxStaticBoxSizer(wxHORIZONTAL, this, BV_TR("Uhrzeit"));
     wxStaticBox* box = group->GetStaticBox();
-    AddLabel(group, box, BV_TR("Datum/&Uhrzeit bei Übertr."));
+    Label(group, box, BV_TR("Datum/&Uhrzeit bei Übertr."));
     clock = new wxTextCtrl(box, kIdClock, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
     group->Add(clock, 0, kFieldFlags, 3, new GridSpan(2));
 
-    AddLabel(group, box, BV_TR("ISDN-Uhrzeit"));
+    Label(group, box, BV_TR("ISDN-Uhrzeit"));
     ignoreIsdnTime = new wxCheckBox(box, kIdIgnoreIsdnTime, BV_TR("&ISDN-Zeit nicht als aktuelle Uhrzeit übernehmen"));
     group->Add(ignoreIsdnTime, 0, kLabelFlags, 3, new GridSpan(2));
     return group;
@@ -135,12 +145,12 @@ wxStaticBoxSizer* RouterSettingsPage::BuildMiscGroup()
 {
     wxStaticBoxSizer* group = new wxStaticBoxSizer(wxHORIZONTAL, this, BV_TR("Diverse Einstellungen"));
     wxStaticBox* box = group->GetStaticBox();
-    AddLabel(group, box, BV_TR("&Kommando-Einleitung (999)"));
+    Label(group, box, BV_TR("&Kommando-Einleitung (999)"));
     commandPrefix = MakeDigits(box, kIdCommandPrefix, 5);
     group->Add(commandPrefix, 0, kFieldFlags, 3);
     group->Add(new wxStaticText(box, wxID_ANY, wxEmptyString), 0, kLabelFlags, 3);
 
-    AddLabel(group, box, BV_TR("Amt-Präfi&x (leer = direktes Amt)"));
+    Label(group, box, BV_TR("Amt-Präfi&x (leer = direktes Amt)"));
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
     trunkPrefix = MakeDigits(box, kIdTrunkPrefix, 1);
     trunkPrefix->SetInitialSize(wxSize(50, -1));
@@ -149,16 +159,16 @@ wxStaticBoxSizer* RouterSettingsPage::BuildMiscGroup()
              wxALIGN_CENTER_VERTICAL | wxALL, 3);
     group->Add(row, 0, wxEXPAND, 0, new GridSpan(2));
 
-    AddLabel(group, box, BV_TR("Ans&chlusstyp"));
+    Label(group, box, BV_TR("Ans&chlusstyp"));
     lineType = MakeCombo(box, kIdLineType, Texts(&GetLineTypeName));
     group->Add(lineType, 0, kFieldFlags, 3, new GridSpan(2));
 
-    AddLabel(group, box, BV_TR("Standard-Anbieter"));
+    Label(group, box, BV_TR("Standard-Anbieter"));
     noDefaultPrefix = new wxCheckBox(box, kIdNoDefaultPrefix,
                                      BV_TR("Präfix des &Standardanbieters nicht vorwählen (Std: Aus)"));
     group->Add(noDefaultPrefix, 0, kLabelFlags, 3, new GridSpan(2));
 
-    AddLabel(group, box, BV_TR("Deaktivierung S0-Bus"));
+    Label(group, box, BV_TR("Deaktivierung S0-Bus"));
     deactivateBus = new wxCheckBox(box, kIdDeactivateBus, BV_TR("ISDN-Bus wenn möglich d&eaktivieren (Standard: Aus)."));
     group->Add(deactivateBus, 0, kLabelFlags, 3, new GridSpan(2));
     return group;

@@ -3,6 +3,7 @@
 // writes its value into the record the moment it changes.
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 

@@ -1,5 +1,6 @@
 #include "pages/status_page.h"
 
+#include <algorithm>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
 #include <wx/datetime.h>
@@ -74,8 +75,11 @@ StatusPage::~StatusPage() = default;
 void StatusPage::AddProviderRow(wxSizer* group, wxWindow* box, int prefixId, int nameId)
 {
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
+    // At least 50 pixels, and room for a prefix of seven digits in the
+    // theme's entry padding.
     wxTextCtrl* prefix = MakeValue(box, prefixId);
-    prefix->SetInitialSize(wxSize(50, -1));
+    const int width = std::max(50, prefix->GetSizeFromTextSize(prefix->GetTextExtent(wxT("0000000")).x).x);
+    prefix->SetInitialSize(wxSize(width, -1));
     row->Add(prefix, 0, wxEXPAND | wxALL, 3);
     row->Add(MakeValue(box, nameId), 1, wxEXPAND | wxALL, 3);
     group->Add(row, 0, wxEXPAND, 0, new GridSpan(3));
