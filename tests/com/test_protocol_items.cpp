@@ -2,6 +2,8 @@
 // boundaries, bounds, progress, write blocks per variant.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "calllog/calllog_test_util.h"
 #include "com/protocol.h"
 #include "support/devsim/device_simulator.h"
@@ -225,4 +227,82 @@ TEST_F(Fixture, CallRecordsAreStoredOncePerTransfer)
     EXPECT_EQ(p.CallRecords().size(), 2u);
     EXPECT_EQ(p.StoreCallRecords(), 1);
     EXPECT_EQ(p.StoreCallRecords(), 0);
+}
+
+namespace {
+
+// The direct CAPI connection's use of the protocol, without CAPI: messages go
+// straight to the simulator; every device message goes to OnPayload while
+// reading and triggers SendNextBlock while writing.
+struct DirectExchange : bv::ProtocolHost
+{
+    explicit DirectExchange(bvsim::DeviceSimulator& device) : sim(device)
+    {
+        sim.SetEmit([this](const Bytes& m) { fromDevice.push_back(m); });
+    }
+    void SendPayload(const std::uint8_t* b, std::size_t n) override { toDevice.emplace_back(b, b + n); }
+    void Finish() override { ended = true; }
+    void Run(bool writing)
+    {
+        for (int guard = 0; guard < 1000 && !ended; ++guard) {
+            if (!toDevice.empty()) {
+                Bytes m = toDevice.front();
+                toDevice.erase(toDevice.begin());
+                sim.OnMessage(m.data(), m.size());
+            } else if (!fromDevice.empty()) {
+                Bytes m = fromDevice.front();
+                fromDevice.erase(fromDevice.begin());
+                if (writing)
+                    protocol->SendNextBlock();
+                else
+                    protocol->OnPayload(m.data(), m.size());
+            } else {
+                break;
+            }
+        }
+    }
+    bvsim::DeviceSimulator& sim;
+    bv::DeviceProtocol* protocol = nullptr;
+    std::vector<Bytes> toDevice, fromDevice;
+    bool ended = false;
+};
+
+} // namespace
+
+TEST(DirectVariant, ReadAndWriteWithoutTheLink)
+{
+    bvtest::TempStoreDir store;
+    {
+        bvsim::DeviceSimulator sim(bv::LinkVariant::Direct);
+        sim.LoadSample(1);
+        DirectExchange x(sim);
+        bv::DeviceProtocol p(x, bv::LinkVariant::Direct);
+        x.protocol = &p;
+        bv::DeviceConfig cfg;
+        p.PrepareTransfer(&cfg, bv::DeviceProtocol::Mode::Read);
+        p.StartRead();
+        x.Run(false);
+        EXPECT_TRUE(x.ended);
+        EXPECT_EQ(p.Result(), 1);
+        EXPECT_EQ(0, std::memcmp(cfg.GetHeaderBlock(), sim.Image().GetHeaderBlock(), bv::kHeaderSize));
+        EXPECT_EQ(p.CallRecords().size(), 4u);
+        EXPECT_GE(sim.AcksReceived(), 1);
+    }
+    {
+        bvsim::DeviceSimulator sim(bv::LinkVariant::Direct);
+        sim.LoadSample(1);
+        DirectExchange x(sim);
+        bv::DeviceProtocol p(x, bv::LinkVariant::Direct);
+        x.protocol = &p;
+        bvsim::DeviceSimulator source;
+        source.LoadSample(1);
+        p.PrepareTransfer(&source.Image(), bv::DeviceProtocol::Mode::Write);
+        p.StartWrite();
+        x.Run(true);
+        EXPECT_EQ(p.Result(), 1);
+        using Block = bvsim::DeviceSimulator::Block;
+        const std::vector<Block> want = {{0x0A, 144}, {0x0B, 144}, {0x0B, 144}, {0x0B, 20}, {0x0C, 0}};
+        EXPECT_EQ(sim.Blocks(), want) << "a direct write starts with the first block";
+        EXPECT_EQ(0, std::memcmp(sim.WrittenHeader().data(), source.Image().GetHeaderBlock(), bv::kHeaderSize));
+    }
 }
