@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <sqlite3.h>
+#include <wx/time.h>
 
 using namespace bv;
 using bvtest::LogCapture;
@@ -145,6 +146,43 @@ TEST_F(StoreTest, TextsAndLargeDeviceValuesAreStoredUnchanged)
     EXPECT_FALSE(back.exported);
 }
 
+// Another writer holds the store: the batch fails after one busy wait (not
+// one per row), stores nothing and says so; later the same batch goes in.
+TEST_F(StoreTest, LockedStoreStoresNothingAndSaysSo)
+{
+    CallLogDatabase::SetBusyTimeout(100);
+    std::vector<CallRecordRow> rows;
+    for (int i = 1; i <= 20; ++i)
+        rows.push_back(MakeCall(i, i, "1", "1"));
+    struct Case
+    {
+        const char* lock;
+        const char* firstMessage;
+    };
+    const Case cases[] = {
+        {"BEGIN IMMEDIATE", "'BEGIN IMMEDIATE' returned 5 (database is locked)"},
+        {"BEGIN EXCLUSIVE", "SQLite error database is locked"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lock);
+        log.messages.clear();
+        DbHandle holder = CallLogDatabase::Open();
+        ASSERT_TRUE(holder.Execute(wxString::FromUTF8(c.lock)));
+        wxLongLong t0 = wxGetLocalTimeMillis();
+        InsertResult r = CallLogDatabase::InsertCallRecords(rows);
+        EXPECT_LT((wxGetLocalTimeMillis() - t0).GetValue(), 1000); // one wait per row would be 2 s
+        EXPECT_EQ(r.inserted, 0);
+        EXPECT_EQ(r.failed, 20);
+        ASSERT_EQ(log.messages.size(), 2u);
+        EXPECT_EQ(log.messages[0], wxString::FromUTF8(c.firstMessage));
+        EXPECT_EQ(log.messages[1], wxT("20 call records not stored"));
+        ASSERT_TRUE(holder.Execute(wxT("COMMIT")));
+        EXPECT_EQ(CountCalls(holder), 0);
+    }
+    EXPECT_EQ(CallLogDatabase::InsertCallRecords(rows).inserted, 20);
+    CallLogDatabase::SetBusyTimeout(5000);
+}
+
 TEST_F(StoreTest, EmptyBatchDoesNotTouchTheStore)
 {
     InsertResult r = CallLogDatabase::InsertCallRecords({});
@@ -234,7 +272,8 @@ TEST_F(StoreTest, ForeignFilesAreNeverOverwritten)
         db.Release();
         EXPECT_EQ(bvtest::ReadBytes(path), c.bytes);
         EXPECT_EQ(log.Count(wxString::FromUTF8(c.logPart)), 2); // the insert's open and ours
-        EXPECT_EQ(log.messages.size(), 2u);
+        EXPECT_EQ(log.Count(wxT("1 call records not stored")), 1);
+        EXPECT_EQ(log.messages.size(), 3u);
         EXPECT_FALSE(wxFileName::FileExists(path + wxT("-journal")));
     }
 }

@@ -24,7 +24,7 @@ const char* const CallLogDatabase::kInsert =
 namespace {
 
 // A writer waiting for another connection's lock gives up after this.
-const int kBusyTimeoutMs = 5000;
+int g_busyTimeoutMs = 5000;
 
 wxString& DirectoryOverride()
 {
@@ -114,7 +114,7 @@ DbHandle CallLogDatabase::Open()
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(path.utf8_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+        sqlite3_busy_timeout(raw, g_busyTimeoutMs);
         // Reading the schema makes the library look at the file now, so that a
         // damaged file fails here and not in the middle of a caller's work.
         rc = sqlite3_exec(raw, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr);
@@ -135,18 +135,28 @@ DbHandle CallLogDatabase::Open()
     return db;
 }
 
+void CallLogDatabase::SetBusyTimeout(int milliseconds)
+{
+    g_busyTimeoutMs = milliseconds;
+}
+
 InsertResult CallLogDatabase::InsertCallRecords(const std::vector<CallRecordRow>& rows)
 {
     InsertResult result;
     if (rows.empty())
         return result;
     DbHandle db = Open();
-    if (!db.IsOpen())
-        return result;
-    db.Execute(wxT("BEGIN"));
-    result = InsertBatch(db, rows);
-    db.Execute(wxT("COMMIT"));
-    db.Release();
+    // The write lock is taken at the start: when another writer holds the
+    // store, the batch fails after one busy wait instead of one per row.
+    if (db.IsOpen() && db.Execute(wxT("BEGIN IMMEDIATE"))) {
+        result = InsertBatch(db, rows);
+        if (db.Execute(wxT("COMMIT")))
+            return result;
+        db.ExecuteQuiet(wxT("ROLLBACK"));
+    }
+    wxLogMessage(wxT("%lu call records not stored"), static_cast<unsigned long>(rows.size()));
+    result.inserted = 0;
+    result.failed = static_cast<int>(rows.size());
     return result;
 }
 

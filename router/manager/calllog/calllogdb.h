@@ -65,8 +65,12 @@ public:
     static DbHandle Open();
     static DbHandle Open(const wxString& directory);
 
+    // How long a connection opened afterwards waits for another connection's
+    // lock before a statement fails with "database is locked" (default 5 s).
+    static void SetBusyTimeout(int milliseconds);
+
     // Batch insert for the device transfer. Opens the store, and when it
-    // opened and the batch is not empty runs BEGIN, one insert per row (a
+    // opened and the batch is not empty runs BEGIN (IMMEDIATE), one insert per row (a
     // failing row is reported and the batch goes on), COMMIT; then releases
     // the connection. Rows the device marks as empty (sequence number -1)
     // must be left out by the caller.
@@ -79,6 +83,11 @@ public:
     //   number (cp1252 converted with bv::FromCp1252);  provider <- the
     //   call-by-call prefix of the provider found for the record's provider
     //   number, or empty.
+    //
+    // When the store cannot be opened or the transaction cannot start or
+    // commit (the file locked by another writer beyond the busy timeout, a
+    // full disk) nothing of the batch is stored, every row counts as failed
+    // and the log says how many records were not stored.
     static InsertResult InsertCallRecords(const std::vector<CallRecordRow>& rows);
     // The inserts alone, on a connection the caller holds and inside the
     // caller's transaction; one compiled statement serves every row. With
