@@ -4,9 +4,12 @@
 //   a) the shell running the rows as one BEGIN ... COMMIT script of INSERTs,
 //   b) the shell's ".import" of the rows as CSV into a staging table, then one
 //      INSERT ... SELECT into PROTOCOL.
+// Then the re-sort a virtual list does (all IDs in a new order) against the
+// shell running the same query on the same file.
 // Usage: bench_calllog_insert [rows]
 #include "calllog/calllogdb.h"
 #include "calllog/calllogquery.h"
+#include "calllog/sorthistory.h"
 
 #include <chrono>
 #include <cstdio>
@@ -100,6 +103,11 @@ int main(int argc, char** argv)
     double ours = Seconds(t0);
     DbHandle db = CallLogDatabase::Open();
     long long count = CountCalls(db);
+    // Re-sorting for a virtual list: the IDs of all rows in a new order.
+    const SortHistory order = SortHistory::Parse(wxT("COST ASC,START DESC"));
+    t0 = std::chrono::steady_clock::now();
+    std::size_t sorted = FetchOrderedIds(db, order).size();
+    double ourSort = Seconds(t0);
     db.Release();
 
     // The same rows as an SQL script and as CSV.
@@ -132,6 +140,9 @@ int main(int argc, char** argv)
     }
     double shellSql = RunShell(d + "/shell_sql.db", sqlScript);
     double shellImport = RunShell(d + "/shell_import.db", importScript);
+    const std::string sortScript = d + "/sort.sql";
+    WriteFile(sortScript, "SELECT ID FROM PROTOCOL ORDER BY " + Utf8(order.OrderBy()) + ";\n");
+    double shellSort = RunShell(Utf8(CallLogDatabase::DatabasePath()), sortScript);
 
     std::printf("call-log batch insert of %d rows (%lld stored, %d failed)\n", n, count, r.failed);
     std::printf("  store (bound statement, one transaction): %8.3f s\n", ours);
@@ -139,6 +150,10 @@ int main(int argc, char** argv)
                 shellSql > 0 ? ours / shellSql : 0.0);
     std::printf("  sqlite3 shell, .import CSV + INSERT SELECT:%7.3f s   ratio store/shell %.2f\n", shellImport,
                 shellImport > 0 ? ours / shellImport : 0.0);
+    std::printf("sorted ID list of %zu rows (%s)\n", sorted, (const char*)order.OrderBy().utf8_str());
+    std::printf("  store:                                     %8.3f s\n", ourSort);
+    std::printf("  sqlite3 shell, same query to /dev/null:   %8.3f s   ratio store/shell %.2f\n", shellSort,
+                shellSort > 0 ? ourSort / shellSort : 0.0);
     wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE);
     CallLogDatabase::SetDirectory(wxString());
     return count == n ? 0 : 1;
