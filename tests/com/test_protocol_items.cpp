@@ -306,3 +306,15 @@ TEST(DirectVariant, ReadAndWriteWithoutTheLink)
         EXPECT_EQ(0, std::memcmp(sim.WrittenHeader().data(), source.Image().GetHeaderBlock(), bv::kHeaderSize));
     }
 }
+
+TEST(Commands, ClearProviderTextIsBounded)
+{
+    const wxString longText(wxT('1'), 400);
+    EXPECT_EQ(bv::cmd::ClearProvider(longText).size(), 255u) << "one message at most";
+    const auto direct = bv::cmd::ClearProvider(longText, 30);
+    EXPECT_EQ(direct.size(), 32u);
+    EXPECT_EQ(direct[1], 30);
+    std::vector<std::uint8_t> bytes;
+    EXPECT_FALSE(bv::cmd::DateTime(bv::DeviceTime{1969, 12, 31, 23, 0, 0}, &bytes));
+    EXPECT_TRUE(bytes.empty());
+}

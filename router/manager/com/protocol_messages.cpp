@@ -37,11 +37,12 @@ std::vector<std::uint8_t> TraceOff() { return {0x04, 0x00}; }
 std::vector<std::uint8_t> Defaults() { return {0x05}; }
 std::vector<std::uint8_t> Update() { return {0x07}; }
 
-std::vector<std::uint8_t> ClearProvider(const wxString& text)
+std::vector<std::uint8_t> ClearProvider(const wxString& text, std::size_t maxText)
 {
     std::string bytes = ToCp1252(text.empty() ? wxString(wxT("*")) : text);
-    if (bytes.size() > msg::kMaxData - 2)
-        bytes.resize(msg::kMaxData - 2);
+    maxText = std::min(maxText, msg::kMaxData - 2);
+    if (bytes.size() > maxText)
+        bytes.resize(maxText);
     std::vector<std::uint8_t> out = {0x02, static_cast<std::uint8_t>(bytes.size())};
     out.insert(out.end(), bytes.begin(), bytes.end());
     return out;

@@ -62,8 +62,9 @@ namespace cmd {
 std::vector<std::uint8_t> AutoConf();
 std::vector<std::uint8_t> ClearLast();
 // 0x02, length, text in cp1252; an empty text stands for all providers ("*").
-// The text is cut to 253 bytes so that the command fits one message.
-std::vector<std::uint8_t> ClearProvider(const wxString& text);
+// The text is cut to maxText bytes (at most 253, so that the command fits
+// one message; the direct CAPI connection's command area holds 30).
+std::vector<std::uint8_t> ClearProvider(const wxString& text, std::size_t maxText = 253);
 std::vector<std::uint8_t> ClearAll();
 std::vector<std::uint8_t> TraceOn();
 std::vector<std::uint8_t> TraceOff();
