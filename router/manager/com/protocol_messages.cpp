@@ -43,8 +43,10 @@ std::vector<std::uint8_t> ClearProvider(const wxString& text, std::size_t maxTex
     maxText = std::min(maxText, msg::kMaxData - 2);
     if (bytes.size() > maxText)
         bytes.resize(maxText);
-    std::vector<std::uint8_t> out = {0x02, static_cast<std::uint8_t>(bytes.size())};
-    out.insert(out.end(), bytes.begin(), bytes.end());
+    std::vector<std::uint8_t> out(2 + bytes.size());
+    out[0] = 0x02;
+    out[1] = static_cast<std::uint8_t>(bytes.size());
+    std::memcpy(out.data() + 2, bytes.data(), bytes.size());
     return out;
 }
 
