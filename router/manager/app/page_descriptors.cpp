@@ -2,6 +2,12 @@
 // A descriptor whose page does not exist yet returns null (empty page area).
 #include "app/page_descriptor.h"
 #include "app/start_page.h"
+#include "pages/charge_settings_page.h"
+#include "pages/device_info_page.h"
+#include "pages/numbers_page.h"
+#include "pages/provider_page.h"
+#include "pages/router_settings_page.h"
+#include "pages/status_page.h"
 
 StartPageDescriptor::StartPageDescriptor(bv::DeviceConfig* config) : PageDescriptor(wxT("menu.htm"), config) {}
 wxWindow* StartPageDescriptor::CreatePage(wxWindow* parent) { return new StartPage(parent); }
@@ -19,22 +25,22 @@ BlockedNumbersPageDescriptor::BlockedNumbersPageDescriptor(bv::DeviceConfig* con
 wxWindow* BlockedNumbersPageDescriptor::CreatePage(wxWindow*) { return nullptr; } // new BlockedNumbersPage(parent, config)
 
 DeviceInfoPageDescriptor::DeviceInfoPageDescriptor(bv::DeviceConfig* config) : PageDescriptor(wxT("lcrinfo.htm"), config) {}
-wxWindow* DeviceInfoPageDescriptor::CreatePage(wxWindow*) { return nullptr; } // new DeviceInfoPage(parent, config)
+wxWindow* DeviceInfoPageDescriptor::CreatePage(wxWindow* parent) { return new bv::DeviceInfoPage(parent, config); }
 
 StatusPageDescriptor::StatusPageDescriptor(bv::DeviceConfig* config) : PageDescriptor(wxT("lcrstatus.htm"), config) {}
-wxWindow* StatusPageDescriptor::CreatePage(wxWindow*) { return nullptr; } // new StatusPage(parent, config)
+wxWindow* StatusPageDescriptor::CreatePage(wxWindow* parent) { return new bv::StatusPage(parent, config); }
 
 RouterSettingsPageDescriptor::RouterSettingsPageDescriptor(bv::DeviceConfig* config) : PageDescriptor(wxT("lcrconfig.htm"), config) {}
-wxWindow* RouterSettingsPageDescriptor::CreatePage(wxWindow*) { return nullptr; } // new RouterSettingsPage(parent, config)
+wxWindow* RouterSettingsPageDescriptor::CreatePage(wxWindow* parent) { return new bv::RouterSettingsPage(parent, config); }
 
 ChargeSettingsPageDescriptor::ChargeSettingsPageDescriptor(bv::DeviceConfig* config) : PageDescriptor(wxT("lcraoc.htm"), config) {}
-wxWindow* ChargeSettingsPageDescriptor::CreatePage(wxWindow*) { return nullptr; } // new ChargeSettingsPage(parent, config)
+wxWindow* ChargeSettingsPageDescriptor::CreatePage(wxWindow* parent) { return new bv::ChargeSettingsPage(parent, config); }
 
 NumbersPageDescriptor::NumbersPageDescriptor(bv::DeviceConfig* config) : PageDescriptor(wxT("lcrnumber.htm"), config) {}
-wxWindow* NumbersPageDescriptor::CreatePage(wxWindow*) { return nullptr; } // new NumbersPage(parent, config)
+wxWindow* NumbersPageDescriptor::CreatePage(wxWindow* parent) { return new bv::NumbersPage(parent, config); }
 
 ProviderPageDescriptor::ProviderPageDescriptor(bv::DeviceConfig* config) : PageDescriptor(wxT("lcrprovider.htm"), config) {}
-wxWindow* ProviderPageDescriptor::CreatePage(wxWindow*) { return nullptr; } // new ProviderPage(parent, config)
+wxWindow* ProviderPageDescriptor::CreatePage(wxWindow* parent) { return new bv::ProviderPage(parent, config); }
 
 CallLogPageDescriptor::CallLogPageDescriptor(bv::DeviceConfig* config) : PageDescriptor(wxT("protocol.htm"), config) {}
 wxWindow* CallLogPageDescriptor::CreatePage(wxWindow*) { return nullptr; } // new CallLogPage(parent, config)
