@@ -365,3 +365,21 @@ TEST(LinkTables, SupervisoryFrameRows)
     check(bv::LinkEvent::Rej, 7, {15, 15, 0});
 }
 
+
+TEST(LinkControl, AbortDiscardsAndReportsDownOnce)
+{
+    ScriptedLink s;
+    s.BringUp();
+    s.Send(P1);
+    s.Send(P2);
+    s.Send(P3);
+    s.Take();
+    s.link.Abort();
+    EXPECT_TRUE(s.Take().empty()) << "no frame on abort";
+    EXPECT_EQ(s.owner.downs, 1);
+    EXPECT_EQ(s.link.State(), bv::kLinkDisconnected);
+    EXPECT_EQ(s.link.QueuedCount() + s.link.UnackedCount(), 0u);
+    EXPECT_FALSE(s.t1.Armed());
+    s.link.Abort();  // already down: nothing more
+    EXPECT_EQ(s.owner.downs, 1);
+}
