@@ -18,6 +18,8 @@ function(bv_test name)
     ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/.config;BV_SOURCE_DIR=${PROJECT_SOURCE_DIR};BV_BIN_DIR=${BV_BIN_DIR}"
     TIMEOUT 300)
   if(T_GUI)
-    set_tests_properties(${name} PROPERTIES LABELS gui)
+    # GUI tests share one X display and some drive it with real input events
+    # (focus, keyboard): they run one at a time.
+    set_tests_properties(${name} PROPERTIES LABELS gui RESOURCE_LOCK x_display)
   endif()
 endfunction()
