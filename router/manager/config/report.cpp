@@ -15,7 +15,6 @@
 namespace bv {
 namespace {
 
-std::string Tr(const char* utf8) { return ToCp1252(BV_TR(utf8)); }
 std::string Cp(const wxString& s) { return ToCp1252(s); }
 
 std::string FormatDate(const DeviceTime& t, const wchar_t* format)
@@ -129,22 +128,22 @@ private:
 
 void ReportBuilder::Head()
 {
-    m_w.Title("Brindeval Manager / " + Tr("Konfigurationsausdruck"));
+    m_w.Title("Brindeval Manager / " + Cp(BV_TR("Konfigurationsausdruck")));
     m_w.Blank();
-    m_w.Label(Tr("TYP"), 20);
+    m_w.Label(Cp(BV_TR("TYP")), 20);
     m_w.Value(Cp(m_c.GetDeviceTypeName()), 55);
     m_w.End();
-    m_w.Label(Tr("PRODUKTIONSDATUM"), 20);
+    m_w.Label(Cp(BV_TR("PRODUKTIONSDATUM")), 20);
     m_w.Value(FormatDate(m_c.GetProductionDate(), L"%x"), 20);
-    m_w.Label(Tr("SERIENNUMMER"), 20);
+    m_w.Label(Cp(BV_TR("SERIENNUMMER")), 20);
     m_w.Value(Cp(m_c.GetSerialNumber()), 8);
     m_w.End();
-    m_w.Label(Tr("OS-VERSION"), 20);
+    m_w.Label(Cp(BV_TR("OS-VERSION")), 20);
     m_w.Value(std::to_string(m_c.GetOsVersion()), 20);
-    m_w.Label(Tr("LETZTES UPDATE"), 20);
+    m_w.Label(Cp(BV_TR("LETZTES UPDATE")), 20);
     m_w.Value(FormatDate(m_c.GetLastUpdateDate(), L"%x"), 10);
     m_w.End();
-    m_w.Label(Tr("LEISTUNGSMERKMALE"), 20);
+    m_w.Label(Cp(BV_TR("LEISTUNGSMERKMALE")), 20);
     m_w.Value(Cp(m_c.GetFeatureText()), 55);
     m_w.End();
     m_w.SectionBreak();
@@ -156,9 +155,9 @@ void ReportBuilder::PbxSection()
     std::vector<std::string> internal;
     m_store.ListInternalNumbers(internal);
     if (f & 0x1) {
-        m_w.Heading(Tr("ANLAGENANSCHLUSS:"));
+        m_w.Heading(Cp(BV_TR("ANLAGENANSCHLUSS:")));
         m_w.Blank();
-        m_w.Label(Tr("STAMM-NUMMER"), 35);
+        m_w.Label(Cp(BV_TR("STAMM-NUMMER")), 35);
         m_w.Value(m_store.GetMainNumber(), 20);
         m_w.End();
         m_w.Blank();
@@ -169,7 +168,7 @@ void ReportBuilder::PbxSection()
                 if (!m_store.FindInternalNumber(n, &kind, &port) || kind != DialPlanStore::kOperator)
                     continue;
                 if (first)
-                    m_w.Label(Tr("STANDARD-DURCHWAHLEN"), 35);
+                    m_w.Label(Cp(BV_TR("STANDARD-DURCHWAHLEN")), 35);
                 else
                     m_w.Raw(std::string(35, ' '));
                 first = false;
@@ -179,37 +178,37 @@ void ReportBuilder::PbxSection()
             m_w.Blank();
         }
     } else {
-        m_w.Heading(Tr("MEHRGERÄTEANSCHLUSS:"));
+        m_w.Heading(Cp(BV_TR("MEHRGERÄTEANSCHLUSS:")));
         m_w.Blank();
         MsnTable();
     }
-    m_w.Label(Tr("INTERNER RUFTON"), 20);
+    m_w.Label(Cp(BV_TR("INTERNER RUFTON")), 20);
     m_w.YesNo(!(f & 0x2), 20);
-    m_w.Label(Tr("HALTEN IM AMT"), 20);
+    m_w.Label(Cp(BV_TR("HALTEN IM AMT")), 20);
     m_w.YesNo((f & (1u << 17)) != 0, 16);
     m_w.End();
-    m_w.Label(Tr("WARTEMUSIK"), 20);
+    m_w.Label(Cp(BV_TR("WARTEMUSIK")), 20);
     m_w.YesNo(!(f & 0x4), 20);
-    m_w.Label(Tr("MFV CLIP"), 20);
+    m_w.Label(Cp(BV_TR("MFV CLIP")), 20);
     m_w.YesNo((f & (1u << 21)) != 0, 16);
     m_w.End();
-    m_w.Label(Tr("GEBÜHRENEINHEIT"), 20);
+    m_w.Label(Cp(BV_TR("GEBÜHRENEINHEIT")), 20);
     m_w.Value(Money(m_store.GetChargeUnit()), 20);
     m_w.End();
     m_w.SectionBreak();
 
-    m_w.Heading(Tr("DURCHWAHLEN:"));
+    m_w.Heading(Cp(BV_TR("DURCHWAHLEN:")));
     m_w.Blank();
     for (const std::string& n : internal)
         NumberBlock(n, f);
     m_w.Dash();
     m_w.Blank();
 
-    m_w.Heading(Tr("KURZWAHLEN:"));
+    m_w.Heading(Cp(BV_TR("KURZWAHLEN:")));
     m_w.Blank();
     NumberTable(true);
     m_w.SectionBreak();
-    m_w.Heading(Tr("SPERRNUMMERN:"));
+    m_w.Heading(Cp(BV_TR("SPERRNUMMERN:")));
     m_w.Blank();
     NumberTable(false);
     m_w.SectionBreak();
@@ -264,7 +263,7 @@ void ReportBuilder::MsnTable()
             if (col.r == 0)
                 m_w.Label(m.label, 20);
             else if (col.r == 1 && m.busy)
-                m_w.Value("   " + Tr("BESETZT MELDEN"), 20);
+                m_w.Value("   " + Cp(BV_TR("BESETZT MELDEN")), 20);
             else
                 m_w.Raw(std::string(20, ' '));
             bool hasValue = col.r < m.assigned.size();
@@ -284,7 +283,7 @@ void ReportBuilder::NumberBlock(const std::string& n, std::uint32_t pbxFlags)
 {
     m_w.Value(n, 16);
     if (m_store.HasEntry(n, DialPlanStore::kRemoteConfig, 0)) {
-        m_w.Value(Tr("FERNÄNDERN"), 22);
+        m_w.Value(Cp(BV_TR("FERNÄNDERN")), 22);
         m_w.End();
         m_w.Blank();
         return;
@@ -295,7 +294,7 @@ void ReportBuilder::NumberBlock(const std::string& n, std::uint32_t pbxFlags)
             m_w.Value(Cp(m_c.GetPortName(p)), 22);
         } else if (m_store.HasEntry(n, DialPlanStore::kOperator, p)) {
             m_w.Value(Cp(m_c.GetPortName(p)), 10);
-            m_w.Value(Tr("[ZENTRALE]"), 12);
+            m_w.Value(Cp(BV_TR("[ZENTRALE]")), 12);
         } else {
             continue;
         }
@@ -310,28 +309,28 @@ void ReportBuilder::NumberBlock(const std::string& n, std::uint32_t pbxFlags)
         if (cond)
             cells.push_back(text);
     };
-    cell(bit(27), Tr("RUHE VOR DEM TELEFON"));
-    cell(bit(22), Tr("EXTERNE RUFE SIGNALISIEREN"));
-    cell(bit(21), Tr("ANKLOPFEN"));
-    cell(bit(6), Tr("RUFNR. GEHEND ÜBERTRAGEN (CLIP)"));
-    cell(analog && bit(13), Tr("RUFNR. ANZEIGEN (ANALOG CLIP)"));
-    cell(bit(7), Tr("RUFNR. KOMMEND ÜBERTRAGEN (COLP)"));
-    cell(true, Tr("BERECHTIGUNG: ") + Cp(GetPermissionName(int((x >> 16) & 3))));
-    cell(bit(15), Tr("AUTOMATISCHE AMTSHOLUNG"));
-    cell(analog && bit(14), Tr("DIENSTEKENNUNG FAX VERWENDEN"));
-    cell(bit(25), Tr("LEAST COST ROUTER VERWENDEN"));
-    cell(analog && bit(20), Tr("GEBÜHRENPULS ERZEUGEN"));
-    cell(bit(26), Tr("SPERRNUMMERNLISTE GILT"));
-    cell(bit(24), Tr("ÜBERNAHME DES GESPRÄCHS ERL."));
-    cell(bit(11), Tr("STANDARD-TEILN. FÜR ANSCHLUSS"));
+    cell(bit(27), Cp(BV_TR("RUHE VOR DEM TELEFON")));
+    cell(bit(22), Cp(BV_TR("EXTERNE RUFE SIGNALISIEREN")));
+    cell(bit(21), Cp(BV_TR("ANKLOPFEN")));
+    cell(bit(6), Cp(BV_TR("RUFNR. GEHEND ÜBERTRAGEN (CLIP)")));
+    cell(analog && bit(13), Cp(BV_TR("RUFNR. ANZEIGEN (ANALOG CLIP)")));
+    cell(bit(7), Cp(BV_TR("RUFNR. KOMMEND ÜBERTRAGEN (COLP)")));
+    cell(true, Cp(BV_TR("BERECHTIGUNG: ")) + Cp(GetPermissionName(int((x >> 16) & 3))));
+    cell(bit(15), Cp(BV_TR("AUTOMATISCHE AMTSHOLUNG")));
+    cell(analog && bit(14), Cp(BV_TR("DIENSTEKENNUNG FAX VERWENDEN")));
+    cell(bit(25), Cp(BV_TR("LEAST COST ROUTER VERWENDEN")));
+    cell(analog && bit(20), Cp(BV_TR("GEBÜHRENPULS ERZEUGEN")));
+    cell(bit(26), Cp(BV_TR("SPERRNUMMERNLISTE GILT")));
+    cell(bit(24), Cp(BV_TR("ÜBERNAHME DES GESPRÄCHS ERL.")));
+    cell(bit(11), Cp(BV_TR("STANDARD-TEILN. FÜR ANSCHLUSS")));
     std::string emergency = m_store.GetTextAttribute(n, DialPlanStore::kAttrEmergency);
-    cell(!emergency.empty(), Tr("NOTRUF: ") + emergency);
+    cell(!emergency.empty(), Cp(BV_TR("NOTRUF: ")) + emergency);
     std::string outgoing = m_store.GetTextAttribute(n, DialPlanStore::kAttrOutgoingMsn);
-    cell(!(pbxFlags & 1) && !outgoing.empty(), Tr("GEHENDE MSN: ") + outgoing);
-    const char* divLabels[3] = {"UML. IMMER: ", "UML. BEI BESETZT: ", "UML. KEINE ANTWORT: "};
+    cell(!(pbxFlags & 1) && !outgoing.empty(), Cp(BV_TR("GEHENDE MSN: ")) + outgoing);
+    const wxString divLabels[3] = {BV_TR("UML. IMMER: "), BV_TR("UML. BEI BESETZT: "), BV_TR("UML. KEINE ANTWORT: ")};
     for (int type = 0; type < 3; ++type) {
         std::string target = m_store.GetDiversion(n, type);
-        cell(!target.empty(), Tr(divLabels[type]) + target);
+        cell(!target.empty(), Cp(divLabels[type]) + target);
     }
     for (std::size_t i = 0; i < cells.size(); i += 2) {
         m_w.Raw("    ");
@@ -370,24 +369,24 @@ void ReportBuilder::Statistics()
 {
     CallStatistics last = m_c.GetLastCall();
     int p = m_c.FindProvider(last.provider);
-    m_w.Label(Tr("LETZTER ANRUF"), 20);
+    m_w.Label(Cp(BV_TR("LETZTER ANRUF")), 20);
     std::string text;
     if (p >= 0)
-        text = Cp(m_c.GetProviderPrefix(p)) + " / " + Cp(m_c.GetProviderName(p)) + ": " + Tr("D:") + " " +
-               Cp(FormatDuration(last.duration)) + " " + Tr("G:") + " " + Money(last.charges) + " " + Tr("E:") +
+        text = Cp(m_c.GetProviderPrefix(p)) + " / " + Cp(m_c.GetProviderName(p)) + ": " + Cp(BV_TR("D:")) + " " +
+               Cp(FormatDuration(last.duration)) + " " + Cp(BV_TR("G:")) + " " + Money(last.charges) + " " + Cp(BV_TR("E:")) +
                " " + Money(last.savings);
     m_w.Value(text, 55);
     m_w.End();
 
     CallStatistics all = m_c.GetTotals();
-    m_w.Label(Tr("ALLE ANRUFE"), 20);
-    m_w.Value(Tr("D:") + " " + Cp(FormatDuration(all.duration)) + " " + Tr("G:") + " " + Money(all.charges) + " " +
-                  Tr("E:") + " " + Money(all.savings),
+    m_w.Label(Cp(BV_TR("ALLE ANRUFE")), 20);
+    m_w.Value(Cp(BV_TR("D:")) + " " + Cp(FormatDuration(all.duration)) + " " + Cp(BV_TR("G:")) + " " + Money(all.charges) + " " +
+                  Cp(BV_TR("E:")) + " " + Money(all.savings),
               55);
     m_w.End();
 
     int a = m_c.FindProvider(m_c.GetLastAttemptProvider());
-    m_w.Label(Tr("L. VERSUCHTER ANB"), 20);
+    m_w.Label(Cp(BV_TR("L. VERSUCHTER ANB")), 20);
     m_w.Value(a >= 0 ? Cp(m_c.GetProviderPrefix(a)) + " / " + Cp(m_c.GetProviderName(a)) : std::string(), 55);
     m_w.End();
     m_w.SectionBreak();
@@ -396,27 +395,27 @@ void ReportBuilder::Statistics()
 void ReportBuilder::RouterBlock()
 {
     const unsigned rf = m_c.GetRouterFlags();
-    auto row = [this](const char* l1, const std::string& v1, const char* l2, const std::string& v2) {
-        m_w.Label(Tr(l1), 20);
+    auto row = [this](const wxString& l1, const std::string& v1, const wxString& l2, const std::string& v2) {
+        m_w.Label(Cp(l1), 20);
         m_w.Value(v1, 16);
-        m_w.Label(Tr(l2), 20);
+        m_w.Label(Cp(l2), 20);
         m_w.Value(v2, 20);
         m_w.End();
     };
     auto yn = [](bool b) { return Cp(GetYesNoText(b)); };
-    row("AKTIVIERT", yn(m_c.IsLcrActive()), "DATUM / UHRZEIT", FormatDate(m_c.GetDeviceClock(), L"%c"));
-    row("KOMMANDO-PRÄFIX", Cp(m_c.GetCommandPrefix()), "AMTPRÄFIX", Cp(m_c.GetTrunkPrefix()));
-    row("ISDN-ZEIT IGNORIER.", yn(rf & rflag::ignoreIsdnTime), "STD-ANB. NICHT WÄHL", yn(rf & rflag::noDefaultPrefix));
-    row("ISDN-BUS DEAKTIV.", yn(rf & rflag::deactivateBus), "ANBIETER ANSAGEN", yn(rf & rflag::announceProvider));
-    row("MAX. VERSUCHE", std::to_string(m_c.GetMaxAttempts()), "VERTRAGSRUFNUMMER", Cp(m_c.GetContractNumber()));
-    row("VORWAHL", Cp(m_c.GetAreaCode()), "PROGRAMMIER-MSN", Cp(m_c.GetProgrammingMsn()));
-    row("WÄHRUNG", Cp(m_c.GetCurrencyName()), "GEBÜHRENTEILER", Money(m_c.GetChargeUnitPrice()));
+    row(BV_TR("AKTIVIERT"), yn(m_c.IsLcrActive()), BV_TR("DATUM / UHRZEIT"), FormatDate(m_c.GetDeviceClock(), L"%c"));
+    row(BV_TR("KOMMANDO-PRÄFIX"), Cp(m_c.GetCommandPrefix()), BV_TR("AMTPRÄFIX"), Cp(m_c.GetTrunkPrefix()));
+    row(BV_TR("ISDN-ZEIT IGNORIER."), yn(rf & rflag::ignoreIsdnTime), BV_TR("STD-ANB. NICHT WÄHL"), yn(rf & rflag::noDefaultPrefix));
+    row(BV_TR("ISDN-BUS DEAKTIV."), yn(rf & rflag::deactivateBus), BV_TR("ANBIETER ANSAGEN"), yn(rf & rflag::announceProvider));
+    row(BV_TR("MAX. VERSUCHE"), std::to_string(m_c.GetMaxAttempts()), BV_TR("VERTRAGSRUFNUMMER"), Cp(m_c.GetContractNumber()));
+    row(BV_TR("VORWAHL"), Cp(m_c.GetAreaCode()), BV_TR("PROGRAMMIER-MSN"), Cp(m_c.GetProgrammingMsn()));
+    row(BV_TR("WÄHRUNG"), Cp(m_c.GetCurrencyName()), BV_TR("GEBÜHRENTEILER"), Money(m_c.GetChargeUnitPrice()));
     m_w.SectionBreak();
 }
 
 void ReportBuilder::ProviderCells()
 {
-    m_w.Heading(Tr("ANBIETER-EINSTELLUNGEN:"));
+    m_w.Heading(Cp(BV_TR("ANBIETER-EINSTELLUNGEN:")));
     m_w.Blank();
     std::vector<std::string> cells;
     for (unsigned n = 1; n <= 199; ++n) {

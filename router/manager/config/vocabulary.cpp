@@ -11,48 +11,6 @@
 namespace bv {
 namespace {
 
-struct TypeName
-{
-    unsigned code;
-    const char* name;  // UTF-8 catalogue key
-};
-
-// Model names of the device family. Codes 1 and 6 to 8 are the own brand of
-// the first line and share the product name.
-const TypeName kTypeNames[] = {
-    {1, "Brindeval"},
-    {2, "Sparlotse"},
-    {3, "Tarifwächter"},
-    {4, "Fonvia Sparbox"},
-    {5, "Kostenpilot"},
-    {6, "Brindeval"},
-    {7, "Brindeval"},
-    {8, "Brindeval"},
-    {9, "Brindeval II"},
-    {257, "Brindeval Plus"},
-    {258, "Sparlotse Plus"},
-    {259, "Brindeval Duo"},
-    {260, "Tarifwächter Plus"},
-    {261, "Kostenpilot Plus"},
-    {265, "Brindeval Plus II"},
-    {266, "Sparlotse Plus S"},
-    {513, "Brindeval Pro"},
-    {521, "Brindeval Pro II"},
-    {769, "Brindeval S0"},
-    {771, "Tarifwächter S0"},
-    {777, "Brindeval S0 II"},
-    {778, "Tarifwächter S0 S"},
-    {1025, "Sparlotse TK 4a"},
-    {1026, "Tarifwächter TK 4"},
-    {1027, "Kostenpilot TK"},
-    {1281, "Brindeval Compact"},
-    {1289, "Brindeval Compact II"},
-    {1537, "Brindeval Max"},
-    {1539, "Kostenpilot Max"},
-    {1545, "Brindeval Max II"},
-    {1546, "Kostenpilot Max S"},
-};
-
 const std::vector<std::uint16_t> kOfferedSlots = {1, 257, 769, 1537, 9, 265, 777, 1545, 65535, 2};
 
 // Telephone-system reads are accepted as well, although new configurations
@@ -62,12 +20,44 @@ const std::vector<std::uint16_t> kAcceptedOnRead = {1, 257, 769, 1537, 9, 265, 7
 
 } // namespace
 
+// Model names of the device family. Codes 1 and 6 to 8 are the own brand of
+// the first line and share the product name.
 wxString GetDeviceTypeName(unsigned code)
 {
-    for (const TypeName& t : kTypeNames)
-        if (t.code == code)
-            return BV_TR(t.name);
-    return wxString();
+    switch (code) {
+    case 1:
+    case 6:
+    case 7:
+    case 8: return BV_TR("Brindeval");
+    case 2: return BV_TR("Sparlotse");
+    case 3: return BV_TR("Tarifwächter");
+    case 4: return BV_TR("Fonvia Sparbox");
+    case 5: return BV_TR("Kostenpilot");
+    case 9: return BV_TR("Brindeval II");
+    case 257: return BV_TR("Brindeval Plus");
+    case 258: return BV_TR("Sparlotse Plus");
+    case 259: return BV_TR("Brindeval Duo");
+    case 260: return BV_TR("Tarifwächter Plus");
+    case 261: return BV_TR("Kostenpilot Plus");
+    case 265: return BV_TR("Brindeval Plus II");
+    case 266: return BV_TR("Sparlotse Plus S");
+    case 513: return BV_TR("Brindeval Pro");
+    case 521: return BV_TR("Brindeval Pro II");
+    case 769: return BV_TR("Brindeval S0");
+    case 771: return BV_TR("Tarifwächter S0");
+    case 777: return BV_TR("Brindeval S0 II");
+    case 778: return BV_TR("Tarifwächter S0 S");
+    case 1025: return BV_TR("Sparlotse TK 4a");
+    case 1026: return BV_TR("Tarifwächter TK 4");
+    case 1027: return BV_TR("Kostenpilot TK");
+    case 1281: return BV_TR("Brindeval Compact");
+    case 1289: return BV_TR("Brindeval Compact II");
+    case 1537: return BV_TR("Brindeval Max");
+    case 1539: return BV_TR("Kostenpilot Max");
+    case 1545: return BV_TR("Brindeval Max II");
+    case 1546: return BV_TR("Kostenpilot Max S");
+    default: return wxString();
+    }
 }
 
 const std::vector<std::uint16_t>& OfferedTypeSlots() { return kOfferedSlots; }
