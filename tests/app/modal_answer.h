@@ -6,6 +6,7 @@
 #include <wx/dialog.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
+#include <wx/stattext.h>
 
 #include <string>
 #include <vector>
@@ -41,6 +42,9 @@ protected:
             rec.style = box->GetMessageDialogStyle();
         } else {
             rec.caption = dialog->GetTitle();
+            // The transfer dialog's final word is its status text (1001).
+            if (auto* text = dynamic_cast<wxStaticText*>(dialog->FindWindow(1001)))
+                rec.message = text->GetLabel();
         }
         m_dialogs.push_back(rec);
         return m_answer;

@@ -5,6 +5,7 @@
 #include "app/modal_answer.h"
 #include "app/settings.h"
 #include "com/commands.h"
+#include "com/gui_command_ui.h"
 #include "config/bvtext.h"
 #include "config/device_config.h"
 
@@ -50,6 +51,10 @@ protected:
         wxSetEnv(wxT("XDG_CONFIG_HOME"), home + wxT("/bvcom-test"));
         wxSetEnv(BV_U8(bv::settings::kGlobalFileVariable), home + wxT("/bvcom-test/global.conf"));
         previous = bv::settings::InstallSettingsStore();
+        // The manager's windows show what the commands report; the serial
+        // connection finds no device (a port that does not exist fails at once).
+        bv::InstallGuiCommandUi();
+        bv::settings::Write(bv::settings::ComDevice, wxT("/dev/bv-test-no-such-port"));
     }
     void TearDown() override { bv::settings::RestoreSettingsStore(previous); }
 
@@ -125,28 +130,33 @@ TEST_F(BvComTest, FailedEntryPointsShowTheirErrorTextOnce)
     LogCollector log;
     CBVComSerial com;
     bv::DeviceConfig config;
-    struct Case { const char* text; std::function<int()> run; };
+    // Reads and writes show the text in their transfer dialog, the simple
+    // commands in a message box.
+    struct Case { const char* text; const char* caption; std::function<int()> run; };
     const char* const command = "Beim Senden des Befehls ist ein Fehler aufgetreten!";
+    const char* const box = "Brindeval Manager";
     const std::vector<Case> cases = {
-        {"Beim Lesen der Daten ist ein Fehler aufgetreten!", [&] { return com.ReadConfig(&config); }},
-        {"Beim Schreiben der Daten ist ein Fehler aufgetreten!", [&] { return com.WriteConfig(&config); }},
-        {command, [&] { return com.RunClearLast(&config); }},
-        {command, [&] { return com.RunClearAll(&config); }},
-        {command, [&] { return com.RunUpdate(&config); }},
-        {command, [&] { return com.RunDefaults(&config); }},
-        {command, [&] { return com.RunAutoConf(&config); }},
-        {command, [&] { return com.RunTraceOn(&config); }},
-        {command, [&] { return com.RunTraceOff(&config); }},
-        {command, [&] { return com.RunClearProvider(&config, wxEmptyString); }},
-        {command, [&] { return com.RunDateTime(&config, wxDateTime::Now()); }},
+        {"Beim Lesen der Daten ist ein Fehler aufgetreten!", "Daten auslesen...", [&] { return com.ReadConfig(&config); }},
+        {"Beim Schreiben der Daten ist ein Fehler aufgetreten!", "Daten schreiben...",
+         [&] { return com.WriteConfig(&config); }},
+        {command, box, [&] { return com.RunClearLast(&config); }},
+        {command, box, [&] { return com.RunClearAll(&config); }},
+        {command, box, [&] { return com.RunUpdate(&config); }},
+        {command, box, [&] { return com.RunDefaults(&config); }},
+        {command, box, [&] { return com.RunAutoConf(&config); }},
+        {command, box, [&] { return com.RunTraceOn(&config); }},
+        {command, box, [&] { return com.RunTraceOff(&config); }},
+        {command, box, [&] { return com.RunClearProvider(&config, wxEmptyString); }},
+        {command, box, [&] { return com.RunDateTime(&config, wxDateTime::Now()); }},
     };
     for (const Case& c : cases) {
         answer.Clear();
         EXPECT_EQ(c.run(), bv::kCommandFailure);
         ASSERT_EQ(answer.Dialogs().size(), 1u) << c.text;
         EXPECT_EQ(answer.Message(0), c.text);
-        EXPECT_EQ(answer.Dialogs()[0].caption, wxT("Brindeval Manager"));
-        EXPECT_TRUE(answer.Dialogs()[0].style & wxICON_ERROR);
+        EXPECT_EQ(answer.Dialogs()[0].caption, BV_U8(c.caption));
+        if (c.caption == box)
+            EXPECT_TRUE(answer.Dialogs()[0].style & wxICON_ERROR);
         EXPECT_EQ(com.GetCommandConfig(), &config);
         EXPECT_EQ(com.GetResult(), bv::kCommandFailure);
         EXPECT_FALSE(wxIsBusy());

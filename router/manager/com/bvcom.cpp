@@ -46,21 +46,3 @@ bool CBVComIsdn::CommandsEnabled()
 {
     return !bv::settings::Read(bv::settings::Fernaendern);
 }
-
-namespace bv {
-
-CBVCom* CreateConnection(long comType)
-{
-    switch (comType) {
-    case settings::kComTypeIsdn:
-        return new CBVComIsdn;
-    case settings::kComTypeDirect:
-        return new CBVComDirect;
-    case settings::kComTypeSerial:
-        return new CBVComSerial;
-    default:
-        return nullptr;
-    }
-}
-
-} // namespace bv

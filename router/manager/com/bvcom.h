@@ -5,16 +5,29 @@
 //
 // CBVCom itself has no transport: its commands log "Unhandled ... command"
 // and fail. The subclasses add their transports.
+//
+// The classes need no display: what a command shows its user goes through a
+// bv::CommandUi (command_ui.h), the manager's windows or a text line. The
+// GUI library installs its own (InstallGuiCommandUi) and makes the
+// connections of the main frame (CreateConnection).
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include <wx/datetime.h>
 #include <wx/event.h>
 #include <wx/string.h>
 
+#include "com/command_ui.h"
+#include "com/protocol.h"
+#include "com/serial_port.h"
+#include "com/serial_port_list.h"
+
 namespace bv {
 class DeviceConfig;
+class ConnectionSession;
 
 enum CommandResult
 {
@@ -24,9 +37,7 @@ enum CommandResult
 };
 } // namespace bv
 
-class TransferDialog;
-
-class CBVCom : public wxEvtHandler
+class CBVCom : public wxEvtHandler, public bv::TransferObserver
 {
 public:
     CBVCom();
@@ -75,10 +86,8 @@ public:
     int RunClearProvider(bv::DeviceConfig* config, const wxString& provider); // empty = "*" (all)
     int RunDateTime(bv::DeviceConfig* config, const wxDateTime& moment);
 
-    // The record of the current command (not owned), its transfer dialog
-    // (while a read or write runs) and its result.
+    // The record of the current command (not owned) and its result.
     bv::DeviceConfig* GetCommandConfig() const { return m_config; }
-    TransferDialog* GetTransferDialog() const { return m_dialog; }
     int GetResult() const { return m_result; }
     // True while an entry point's command runs.
     bool IsCommandRunning() const { return m_running; }
@@ -86,12 +95,23 @@ public:
     long GetAutoReadMinutes() const { return m_autoRead; }
     void SetAutoReadMinutes(long minutes) { m_autoRead = minutes; }
 
+    // Where the commands report to (not owned; null = bv::DefaultCommandUi()).
+    void SetCommandUi(bv::CommandUi* ui) { m_ui = ui; }
+    bv::CommandUi& Ui() const { return m_ui ? *m_ui : bv::DefaultCommandUi(); }
+
+    // TransferObserver: the protocol's progress. On the command's thread it
+    // goes to the user at once; from the retransmission timer thread it is
+    // kept for DeliverProgress.
+    void OnProgress(unsigned position, unsigned range) override;
+
 protected:
-    // Shows a status text in the transfer dialog, if one exists.
+    // Shows a status text in the transfer display, if the command has one.
     void SetTransferStatus(const wxString& text, bool final);
+    // On the command's thread: hands progress kept from another thread to
+    // the user and lets the display repaint (between reads of a wait).
+    void DeliverProgress();
 
     bv::DeviceConfig* m_config = nullptr;
-    TransferDialog* m_dialog = nullptr;
     int m_result = bv::kCommandFailure;
     long m_autoRead = 0;
 
@@ -100,13 +120,66 @@ private:
     // Runs one command: refuses a second one, blocks input, shows the busy
     // cursor, and on failure shows errorText (in the transfer dialog when there
     // is one, otherwise in a message box).
-    int Execute(bv::DeviceConfig* config, const std::function<int()>& command, const wxString& errorText);
+    int Execute(bv::CommandUi::Kind kind, bv::DeviceConfig* config, const std::function<int()>& command,
+                const wxString& errorText);
     bool m_running = false;
+    bv::CommandUi* m_ui = nullptr;
+    bv::PendingProgress m_pending;
 };
 
-// RS232 serial port with the framed link.
+// RS232 serial port with the framed link (serial_connection.cpp). The port
+// is opened for one command at a time (115 200 bit/s 8N1, see SerialPort);
+// the port comes from "/ComConfig/ComDevice" or "/ComConfig/ComPort", read
+// when the object is made.
 class CBVComSerial : public CBVCom
 {
+public:
+    CBVComSerial();
+    ~CBVComSerial() override;
+
+    void OnLinkUp() override;
+    void StoreCallRecords() override;
+    // Raises the link's Close event.
+    void Finish() override;
+    void OnPayload(const std::uint8_t* bytes, std::size_t length) override;
+    void SendBlock(const std::uint8_t* bytes, std::size_t length) override;
+    int GetConfig(bv::DeviceConfig* config) override;
+    int PutConfig(bv::DeviceConfig* config) override;
+    int ClearLast() override;
+    int ClearAll() override;
+    int ClearProvider(const wxString& provider) override;
+    int Update() override;
+    int Defaults() override;
+    int AutoConf() override;
+    int TraceOn() override;
+    int TraceOff() override;
+    int DateTime(const wxDateTime& moment) override;
+    // The RS232 settings dialog (through the command UI).
+    void Configure() override;
+    // Writes to the port (from the command's thread or the timer thread).
+    void Write(const std::uint8_t* bytes, std::size_t length) override;
+    void OnAck(int nr) override;
+    // Clears the running flag and stores the received call records.
+    void OnLinkDown() override;
+
+    // The chosen port: COM index and device path, as the settings keep them.
+    const bv::SerialSelection& GetSelection() const { return m_selection; }
+    void SetSelection(const bv::SerialSelection& selection) { m_selection = selection; }
+    long GetPortNumber() const { return m_selection.comPort; }
+    // The device the next command opens.
+    wxString GetPortPath() const { return m_selection.Path(); }
+
+    bv::ConnectionSession& Session() { return *m_session; }
+
+private:
+    // Opens the port, starts the exchange with begin, reads until the link is
+    // down, closes the port; the protocol's result.
+    int RunLinkCommand(const std::function<void()>& begin);
+    int SendCommand(const std::vector<std::uint8_t>& data);
+
+    bv::SerialSelection m_selection;
+    bv::SerialPort m_port;
+    std::unique_ptr<bv::ConnectionSession> m_session;
 };
 
 // Connections through the CAPI library.
@@ -129,6 +202,8 @@ public:
 
 namespace bv {
 // A new connection of the given "/ComConfig/ComType" (0 ISDN remote,
-// 1 direct CAPI, 2 serial); null for any other value.
+// 1 direct CAPI, 2 serial); null for any other value. Defined in the GUI
+// library (gui_command_ui.cpp): the connections of the manager's windows
+// report through GuiCommandUi, which it installs as the default.
 CBVCom* CreateConnection(long comType);
 } // namespace bv

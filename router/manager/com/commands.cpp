@@ -1,25 +1,40 @@
-// The command entry points: busy cursor, the command, and the user's error
-// message on failure. Reads and writes show the transfer dialog (TransferDialog)
-// while they run.
+// The command entry points: one command at a time, the user's busy display
+// (busy cursor and, for reads and writes, the transfer dialog), the command,
+// and the user's error message on failure. What the user sees goes through
+// the connection's CommandUi, so the same lines run in the manager and in
+// the command-line tool.
 #include "com/commands.h"
 
 #include "config/bvtext.h"
 
-#include <wx/app.h>
 #include <wx/log.h>
-#include <wx/msgdlg.h>
-#include <wx/utils.h>
-#include <wx/window.h>
+#include <wx/thread.h>
+
+using bv::CommandUi;
 
 void CBVCom::SetTransferStatus(const wxString& text, bool final)
 {
-    // The transfer dialog is shown by reads and writes once it exists; until
-    // then there is nothing to show the status in.
-    (void)text;
-    (void)final;
+    Ui().SetStatus(text, final);
 }
 
-int CBVCom::Execute(bv::DeviceConfig* config, const std::function<int()>& command, const wxString& errorText)
+void CBVCom::OnProgress(unsigned position, unsigned range)
+{
+    if (wxThread::IsMain())
+        Ui().ShowProgress(position, range);
+    else
+        m_pending.Set(position, range); // never touch the display from the timer thread
+}
+
+void CBVCom::DeliverProgress()
+{
+    unsigned position = 0, range = 0;
+    if (m_pending.Take(&position, &range))
+        Ui().ShowProgress(position, range);
+    Ui().Pump();
+}
+
+int CBVCom::Execute(CommandUi::Kind kind, bv::DeviceConfig* config, const std::function<int()>& command,
+                    const wxString& errorText)
 {
     // One command at a time: a command started while another one runs (from
     // a timer or an event handled while the first one waits) is refused.
@@ -29,42 +44,35 @@ int CBVCom::Execute(bv::DeviceConfig* config, const std::function<int()>& comman
     }
     m_running = true;
     m_config = config;
-    int result;
-    {
-        // No input reaches the program's windows while the command runs.
-        wxWindowDisabler noInput;
-        wxBusyCursor busy;
-        result = command();
-    }
-    m_result = result;
-    if (result == bv::kCommandFailure) {
-        if (m_dialog)
-            SetTransferStatus(errorText, true);
-        else
-            wxMessageBox(errorText, BV_CAPTION, wxOK | wxICON_ERROR, wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
-    }
-    m_dialog = nullptr; // the transfer dialog of a read or write ends here
+    CommandUi& ui = Ui();
+    wxString title;
+    if (kind == CommandUi::Kind::Read)
+        title = BV_TR("Daten auslesen...");
+    else if (kind == CommandUi::Kind::Write)
+        title = BV_TR("Daten schreiben...");
+    ui.BeginCommand(kind, title);
+    m_result = command();
+    ui.EndCommand(m_result, errorText);
     m_running = false;
-    return result;
+    return m_result;
 }
 
 int CBVCom::ReadConfig(bv::DeviceConfig* config)
 {
-    // Transfer dialog: "Daten auslesen..."
-    return Execute(config, [this, config] { return GetConfig(config); },
+    return Execute(CommandUi::Kind::Read, config, [this, config] { return GetConfig(config); },
                    BV_TR("Beim Lesen der Daten ist ein Fehler aufgetreten!"));
 }
 
 int CBVCom::WriteConfig(bv::DeviceConfig* config)
 {
-    // Transfer dialog: "Daten schreiben..."
-    return Execute(config, [this, config] { return PutConfig(config); },
+    return Execute(CommandUi::Kind::Write, config, [this, config] { return PutConfig(config); },
                    BV_TR("Beim Schreiben der Daten ist ein Fehler aufgetreten!"));
 }
 
 int CBVCom::RunCommand(bv::DeviceConfig* config, const std::function<int()>& command)
 {
-    return Execute(config, command, BV_TR("Beim Senden des Befehls ist ein Fehler aufgetreten!"));
+    return Execute(CommandUi::Kind::Command, config, command,
+                   BV_TR("Beim Senden des Befehls ist ein Fehler aufgetreten!"));
 }
 
 int CBVCom::RunClearLast(bv::DeviceConfig* config) { return RunCommand(config, [this] { return ClearLast(); }); }

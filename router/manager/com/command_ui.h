@@ -1,0 +1,79 @@
+#pragma once
+// What a device command shows its user, as an interface: the connections run
+// every command through it, so the manager's windows (GuiCommandUi: busy
+// cursor, transfer dialog, message boxes) and the command-line tool (a text
+// progress line) share all of the transfer code.
+//
+// All calls come on the thread that runs the command (the GUI thread in the
+// manager). A connection never calls it from its retransmission timer thread:
+// what happens there is handed over through PendingProgress.
+#include <atomic>
+
+#include <wx/string.h>
+
+class CBVCom;
+class CBVComSerial;
+
+namespace bv {
+
+class CommandUi
+{
+public:
+    enum class Kind { Read, Write, Command };
+
+    virtual ~CommandUi() = default;
+
+    // A command starts. Read and write show a transfer display titled
+    // title; every kind shows that the program is busy.
+    virtual void BeginCommand(Kind kind, const wxString& title) {}
+    // A status line; final: the command is over and the text is its last word
+    // (the transfer display waits for the user to acknowledge it).
+    virtual void SetStatus(const wxString& text, bool final) {}
+    // A new progress position or range ("Daten werden übertragen...").
+    virtual void ShowProgress(unsigned position, unsigned range) {}
+    // Called between the reads of a blocking wait (at least every 100 ms):
+    // keeps the display painted and animated.
+    virtual void Pump() {}
+    // The command is over with result (CommandResult). On failure errorText
+    // is shown: in the transfer display when there is one, otherwise on its
+    // own. The transfer display goes away.
+    virtual void EndCommand(int result, const wxString& errorText) {}
+    // The settings dialog of the serial connection; true when the user took
+    // new values (they are then in the connection and the settings store).
+    virtual bool ConfigureSerial(CBVComSerial& link) { return false; }
+};
+
+// Used by connections that were given none: the one installed by
+// SetDefaultCommandUi, else a silent one that only logs failures.
+CommandUi& DefaultCommandUi();
+// Installs ui (not owned; null = the silent one) as the default.
+void SetDefaultCommandUi(CommandUi* ui);
+
+// Progress the link reports on another thread, kept until the command's
+// thread delivers it.
+class PendingProgress
+{
+public:
+    void Set(unsigned position, unsigned range)
+    {
+        m_position = position;
+        m_range = range;
+        m_pending = true;
+    }
+    // True (with the values) when something arrived since the last call.
+    bool Take(unsigned* position, unsigned* range)
+    {
+        if (!m_pending.exchange(false))
+            return false;
+        *position = m_position;
+        *range = m_range;
+        return true;
+    }
+
+private:
+    std::atomic<unsigned> m_position{0};
+    std::atomic<unsigned> m_range{0};
+    std::atomic<bool> m_pending{false};
+};
+
+} // namespace bv
