@@ -10,6 +10,7 @@
 #include <wx/filesys.h>
 #include <wx/fs_arc.h>
 #include <wx/html/helpctrl.h>
+#include <wx/sysopt.h>
 
 using namespace bv;
 
@@ -19,6 +20,11 @@ void MainFrame::AddHelpBook()
     // installs the archive handler, this makes sure of it.
     if (!wxFileSystem::HasHandlerForPath(wxT("manual.htb#zip:manual.hhp")))
         wxFileSystem::AddHandler(new wxArchiveFSHandler);
+    // The viewer shows a page as HTML only when its file type is "text/html".
+    // The desktop's type database may name "*.htm" otherwise (it has been seen
+    // to say "application/xhtml+xml"), and the pages then appear as source
+    // text: the file system's own table of extensions says "text/html".
+    wxSystemOptions::SetOption(wxT("filesys.no-mimetypesmanager"), 1);
     const ManagerApp* app = GetManagerApp();
     const wxString book = LocateHelpBook(ProgramDirectory(), app ? app->GetLanguageCode() : wxString());
     helpController->AddBook(book, false);
