@@ -1,8 +1,16 @@
-# GUI part of the call log: metafile playback on a device context (and later
-# the call-log page and its printout).
+# GUI part of the call log: metafile playback on a device context, the
+# call-log page with its virtual list, its printout, and the questions,
+# file selector and print dialog they use.
 bv_library(bv_calllog_ui GUI
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/wmfdc.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/calllogui.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/calllogview.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/calllogprintout.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/calllogpage.cpp
   DEPS
     bv_calllog
+    bv_pages
+    bv_appcore
+    bv_resources
 )

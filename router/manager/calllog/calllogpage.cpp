@@ -1,0 +1,288 @@
+#include "calllog/calllogpage.h"
+
+#include "app/settings.h"
+#include "calllog/callexport.h"
+#include "calllog/calllogdb.h"
+#include "calllog/calllogprintout.h"
+#include "calllog/calllogquery.h"
+#include "calllog/calllogui.h"
+#include "calllog/calllogview.h"
+#include "config/bvtext.h"
+#include "config/resource.h"
+
+#include <wx/button.h>
+#include <wx/imaglist.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/wupdlock.h>
+
+namespace bv {
+namespace {
+
+const char* const kColumnTitles[kCallLogColumnCount] = {
+    "Typ", "Start", "Dauer", "Lokale Nr.", "Entfernte Nr.", "Gebühren", "Ersparnis", "Anbieter", "BV-Nr.",
+};
+
+wxImage LoadImage(const char* name)
+{
+    Resource r = FindResource(name);
+    if (!r) {
+        wxLogMessage(wxT("Picture %s is missing"), BV_U8(name));
+        return wxImage();
+    }
+    wxMemoryInputStream in(r.data, r.size);
+    return wxImage(in, wxBITMAP_TYPE_PNG);
+}
+
+// Cuts a strip of 16 x 16 cells into the list; a missing picture gives blank
+// cells so that the image numbers stay in step.
+void AddStrip(wxImageList* list, const char* name, int cells)
+{
+    wxImage strip = LoadImage(name);
+    for (int i = 0; i < cells; ++i) {
+        wxImage cell;
+        if (strip.IsOk() && strip.GetWidth() >= 16 * (i + 1) && strip.GetHeight() >= 16)
+            cell = strip.GetSubImage(wxRect(16 * i, 0, 16, 16));
+        else {
+            cell.Create(16, 16);
+            cell.InitAlpha();
+            std::fill(cell.GetAlpha(), cell.GetAlpha() + 16 * 16, 0);
+        }
+        list->Add(wxBitmap(cell));
+    }
+}
+
+// Puts image (-1: none) on the header of a column.
+void SetHeaderImage(wxListCtrl* list, int column, int image)
+{
+    wxListItem item;
+    item.SetMask(wxLIST_MASK_IMAGE);
+    item.SetImage(image);
+    list->SetColumn(column, item);
+}
+
+} // namespace
+
+int HeaderImage(const wxListCtrl* list, int column)
+{
+    wxListItem item;
+    item.SetMask(wxLIST_MASK_IMAGE);
+    return list->GetColumn(column, item) ? item.GetImage() : -1;
+}
+
+wxString CallLogColumnTitle(int column)
+{
+    if (column < 0 || column >= kCallLogColumnCount)
+        return wxString();
+    return BV_TR(kColumnTitles[column]);
+}
+
+wxImageList* CreateCallLogImageList()
+{
+    wxImageList* images = new wxImageList(16, 16, true);
+    AddStrip(images, "calllog_sort.png", 2);
+    AddStrip(images, "calllog_types.png", 8);
+    return images;
+}
+
+wxBEGIN_EVENT_TABLE(CallLogPage, ConfigPage)
+    EVT_BUTTON(CallLogPage::kIdDelete, CallLogPage::OnDelete)
+    EVT_BUTTON(CallLogPage::kIdPrint, CallLogPage::OnPrint)
+    EVT_BUTTON(CallLogPage::kIdExport, CallLogPage::OnExport)
+    EVT_LIST_COL_CLICK(CallLogPage::kIdList, CallLogPage::OnColumnClick)
+    EVT_LIST_COL_END_DRAG(CallLogPage::kIdList, CallLogPage::OnColumnEndDrag)
+wxEND_EVENT_TABLE()
+
+CallLogPage::CallLogPage(wxWindow* parent, DeviceConfig* config) : ConfigPage(parent, config)
+{
+    wxBoxSizer* page = new wxBoxSizer(wxVERTICAL);
+    wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(new wxButton(this, kIdDelete, BV_TR("&Löschen")), 0, wxALL, 3);
+    buttons->Add(new wxButton(this, kIdPrint, BV_TR("&Drucken")), 0, wxALL, 3);
+    buttons->Add(new wxButton(this, kIdExport, BV_TR("&Exportieren")), 0, wxALL, 3);
+    wxStaticText* currency = new wxStaticText(this, wxID_ANY, BV_TR("Alle Beträge in EUR"), wxDefaultPosition,
+                                              wxDefaultSize, wxSUNKEN_BORDER | wxALIGN_CENTRE_HORIZONTAL);
+    wxSize best = currency->GetBestSize();
+    best.x = currency->GetTextExtent(currency->GetLabel()).x + 6;
+    currency->SetMinSize(best);
+    buttons->Add(currency, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+    page->Add(buttons, 0);
+
+    m_store = CallLogDatabase::Open();
+    m_list = new CallLogList(this, kIdList, m_store);
+    m_list->AssignImageList(CreateCallLogImageList(), wxIMAGE_LIST_SMALL);
+    for (int c = 0; c < kCallLogColumnCount; ++c)
+        m_list->AppendColumn(CallLogColumnTitle(c), wxLIST_FORMAT_LEFT,
+                             static_cast<int>(settings::ReadInt(settings::ColumnWidthKey(c),
+                                                                settings::kColumnWidthDefault)));
+    page->Add(m_list, 1, wxEXPAND | wxALL, 3);
+
+    m_sortColumn = static_cast<int>(settings::Read(settings::SortColumn));
+    if (m_sortColumn < 0 || m_sortColumn >= kCallLogColumnCount)
+        m_sortColumn = 1;
+    m_sortDirection = settings::Read(settings::SortDirection) == 0 ? 0 : 1;
+    ShowSortMarker();
+
+    m_list->SetRowIds(FetchOrderedIds(m_store, CurrentOrder()));
+
+    SetSizer(page);
+    Layout();
+}
+
+CallLogPage::~CallLogPage()
+{
+    m_store.Release();
+}
+
+wxListCtrl* CallLogPage::GetList() const
+{
+    return m_list;
+}
+
+const std::vector<std::int64_t>& CallLogPage::GetRowIds() const
+{
+    return m_list->RowIds();
+}
+
+std::vector<std::int64_t> CallLogPage::GetMarkedIds() const
+{
+    return m_list->MarkedIds();
+}
+
+SortHistory CallLogPage::CurrentOrder() const
+{
+    SortHistory stored = SortHistory::Parse(settings::Read(settings::SortHistory));
+    return stored.IsEmpty() ? SortHistory::Default(m_sortColumn, m_sortDirection) : stored;
+}
+
+void CallLogPage::ShowSortMarker()
+{
+    SetHeaderImage(m_list, m_sortColumn, m_sortDirection == 0 ? kImageAscending : kImageDescending);
+}
+
+void CallLogPage::SortBy(int column)
+{
+    if (column < 0 || column >= kCallLogColumnCount)
+        return;
+    if (column == m_sortColumn) {
+        m_sortDirection = 1 - m_sortDirection;
+    } else {
+        SetHeaderImage(m_list, m_sortColumn, -1);
+        m_sortColumn = column;
+    }
+    ShowSortMarker();
+    settings::Write(settings::SortColumn, m_sortColumn);
+    settings::Write(settings::SortDirection, m_sortDirection);
+
+    SortHistory history = SortHistory::Parse(settings::Read(settings::SortHistory));
+    history.Push(m_sortColumn, m_sortDirection);
+    settings::Write(settings::SortHistory, history.ToString());
+
+    wxBusyCursor busy;
+    m_list->Reorder(FetchOrderedIds(m_store, history));
+}
+
+bool CallLogPage::AllOrNoneMarked() const
+{
+    const int marked = m_list->GetSelectedItemCount();
+    return marked == 0 || marked == m_list->GetItemCount();
+}
+
+CallLogPage::Scope CallLogPage::AskScope(const wxString& question, bool withCancel)
+{
+    if (AllOrNoneMarked())
+        return Scope::All;
+    switch (GetCallLogUi().Ask(this, question, withCancel ? wxYES_NO | wxCANCEL : wxYES_NO)) {
+    case wxYES: return Scope::Marked;
+    case wxNO: return Scope::All;
+    default: return Scope::Cancelled;
+    }
+}
+
+void CallLogPage::DeleteEntries()
+{
+    Scope scope = Scope::All;
+    if (m_list->GetItemCount() == 0 || AllOrNoneMarked()) {
+        if (GetCallLogUi().Ask(this, BV_TR("Wirklich alle Einträge löschen?"), wxYES_NO) != wxYES)
+            return;
+    } else {
+        scope = AskScope(BV_TR("Nur die markierten Einträge löschen?"), true);
+    }
+    if (scope == Scope::Cancelled)
+        return;
+
+    wxBusyCursor busy;
+    const bool marked = scope == Scope::Marked;
+    const bool deleted = marked ? DeleteCalls(m_store, m_list->MarkedIds()) : DeleteAllCalls(m_store);
+    if (!deleted) {
+        // The store is unchanged (the log says why); so is the list.
+        m_store.ExecuteQuiet(wxT("ROLLBACK"));
+        return;
+    }
+    if (marked)
+        m_list->RemoveMarkedRows();
+    else
+        m_list->RemoveAllRows();
+}
+
+void CallLogPage::PrintEntries()
+{
+    if (m_list->GetItemCount() == 0)
+        return;
+    const Scope scope = AskScope(BV_TR("Nur die markierten Einträge drucken?"), false);
+    std::vector<std::int64_t> marked;
+    if (scope == Scope::Marked)
+        marked = m_list->MarkedIds();
+    CallLogPrintout printout(m_store, marked, CurrentOrder(), CallLogColumnTitle(m_sortColumn));
+    GetCallLogUi().Print(this, printout);
+}
+
+void CallLogPage::ExportEntries()
+{
+    if (m_list->GetItemCount() == 0)
+        return;
+    const Scope scope = AskScope(BV_TR("Nur die markierten Einträge exportieren?"), false);
+    std::vector<std::int64_t> marked;
+    if (scope == Scope::Marked)
+        marked = m_list->MarkedIds();
+    const wxString path = GetCallLogUi().ChooseExportFile(this);
+    if (path.empty())
+        return;
+    wxBusyCursor busy;
+    WriteCallLogExport(m_store, path, CurrentOrder(), marked);
+}
+
+void CallLogPage::OnDelete(wxCommandEvent&)
+{
+    DeleteEntries();
+}
+
+void CallLogPage::OnPrint(wxCommandEvent&)
+{
+    PrintEntries();
+}
+
+void CallLogPage::OnExport(wxCommandEvent&)
+{
+    ExportEntries();
+}
+
+void CallLogPage::OnColumnClick(wxListEvent& event)
+{
+    SortBy(event.GetColumn());
+}
+
+void CallLogPage::OnColumnEndDrag(wxListEvent& event)
+{
+    const int column = event.GetColumn();
+    if (column < 0 || column >= kCallLogColumnCount)
+        return;
+    int width = m_list->GetColumnWidth(column);
+    if (event.GetItem().GetWidth() > 0)
+        width = event.GetItem().GetWidth();
+    settings::WriteInt(settings::ColumnWidthKey(column), width);
+}
+
+} // namespace bv

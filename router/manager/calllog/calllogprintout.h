@@ -1,0 +1,103 @@
+#pragma once
+// CallLogPrintout: the call log (or its marked rows) as a table on A4 pages.
+// Every page shows the background picture "protocol.wmf", a grey header bar
+// (date, time, page numbers, currency, sort column), a black column-title
+// bar, 44 call rows with every second row shaded, and a black foot bar with
+// the running totals: "Ü B E R T R A G" below every page but the last,
+// "G E S A M T S U M M E" below the last.
+//
+// Pages are drawn in hundredths of a millimetre (21000 x 29700 logical
+// units) whatever the resolution of the device. The totals belong to one
+// print run: they start at 0 when the document begins and grow with every
+// page printed, so a foot bar sums the pages printed so far in this run.
+//
+// The rows come in the order of the sort history. The IDs in that order are
+// read once per printout (one query); each page then reads only its own 44
+// rows, so the cost of a page does not grow with its number.
+#include "calllog/calllogquery.h"
+#include "calllog/dbhandle.h"
+#include "calllog/sorthistory.h"
+
+#include <cstdint>
+#include <vector>
+#include <wx/print.h>
+
+class wxDC;
+
+namespace bv {
+
+class CallLogPrintout : public wxPrintout
+{
+public:
+    static constexpr int kRowsPerPage = 44;
+    static constexpr int kPageWidth = 21000; // A4, hundredths of a millimetre
+    static constexpr int kPageHeight = 29700;
+
+    // markedIds (sorted ascending) limits the printout to those rows; empty
+    // means every row. sortTitle is the (translated) title of the column the
+    // list is sorted by.
+    CallLogPrintout(const DbHandle& store, const std::vector<std::int64_t>& markedIds, const SortHistory& order,
+                    const wxString& sortTitle);
+
+    bool OnBeginDocument(int startPage, int endPage) override;
+    bool HasPage(int page) override;
+    void GetPageInfo(int* minPage, int* maxPage, int* selPageFrom, int* selPageTo) override;
+    bool OnPrintPage(int page) override;
+
+    int GetPageCount() const { return m_pageCount; }
+
+    // One table row of a page: its running number and the call.
+    struct PrintedRow
+    {
+        std::int64_t number;
+        CallRow call;
+    };
+    // The rows page n shows, without drawing anything.
+    std::vector<PrintedRow> PageRows(int page);
+
+    // Draws page n onto dc (as OnPrintPage does on the printout's own
+    // context) and adds its rows to the totals.
+    void DrawPage(wxDC& dc, int page);
+    // Starts the totals again (what beginning a document does).
+    void ResetTotals();
+
+    // Running totals in cents: charges rounded up, savings truncated.
+    std::int64_t TotalChargesCents() const { return m_totalCharges; }
+    std::int64_t TotalSavingsCents() const { return m_totalSavings; }
+
+    // The background file; by default "protocol.wmf" in the program directory.
+    void SetBackgroundFile(const wxString& path) { m_background = path; }
+    const wxString& GetBackgroundFile() const { return m_background; }
+
+    // What the page drawn last showed.
+    struct PageSummary
+    {
+        int page = 0;
+        std::vector<std::int64_t> numbers; // running numbers of its rows
+        std::vector<bool> shaded;          // per row: the band was filled grey
+        wxString footText;
+        wxString footCharges;
+        wxString footSavings;
+        int footTop = 0; // top of the foot bar in page units
+    };
+    const PageSummary& LastPage() const { return m_last; }
+
+private:
+    void LoadIds();
+    void DrawHeader(wxDC& dc, int page);
+    void DrawTitles(wxDC& dc);
+
+    DbHandle m_store;
+    std::vector<std::int64_t> m_marked;
+    SortHistory m_order;
+    wxString m_sortTitle;
+    wxString m_background;
+    int m_pageCount = 0;
+    bool m_idsLoaded = false;
+    std::vector<std::int64_t> m_ids; // the rows to print, in print order
+    std::int64_t m_totalCharges = 0;
+    std::int64_t m_totalSavings = 0;
+    PageSummary m_last;
+};
+
+} // namespace bv
