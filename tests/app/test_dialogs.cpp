@@ -66,6 +66,41 @@ TEST_F(DialogTest, TextFieldIs88ReportCharactersWideAnd384HighWhateverTheReport)
     }
 }
 
+TEST_F(DialogTest, ShowTextCommandShowsTheReportOfTheFramesRecord)
+{
+    FrameWithRecord();
+    wxString title, value;
+    wxSize field;
+    wxWindow* parent = nullptr;
+    DialogProbe probe([&](wxDialog* d) {
+        auto* dialog = dynamic_cast<ConfigTextDialog*>(d);
+        if (!dialog)
+            return wxID_NONE;
+        title = dialog->GetTitle();
+        parent = dialog->GetParent();
+        value = dialog->GetTextCtrl()->GetValue();
+        field = dialog->GetTextCtrl()->GetSize();
+        return wxID_CANCEL;
+    });
+    Command(kIdShowText);
+    EXPECT_EQ(probe.Seen(), 1);
+    EXPECT_EQ(U8(title), "Konfiguration anzeigen");
+    EXPECT_EQ(parent, frame);
+    EXPECT_EQ(field, ConfigTextDialog::FieldSize(frame));
+    const wxString report = frame->GetConfig()->BuildReport();
+    ASSERT_GT(report.length(), 80u * 10);
+    EXPECT_EQ(value, report);
+    // Every ordinary report line fits the 88 columns of the field.
+    for (const wxString& line : wxSplit(report, wxT('\n'), 0))
+        EXPECT_LE(line.length(), 88u) << U8(line);
+    EXPECT_TRUE(answer.Dialogs().empty());
+
+    // Without a record nothing is shown.
+    OpenFrame();
+    Command(kIdShowText);
+    EXPECT_EQ(probe.Seen(), 1);
+}
+
 // ---- Provider question -------------------------------------------------
 
 // The labels of a dialog's static texts (its message), one per line.

@@ -9,6 +9,14 @@
 
 using namespace bv;
 
+void MainFrame::ShowConfigurationText()
+{
+    if (!config)
+        return;
+    ConfigTextDialog dialog(this, config->BuildReport());
+    dialog.ShowModal();
+}
+
 void MainFrame::AskProviderAndClear()
 {
     if (!config || !link)

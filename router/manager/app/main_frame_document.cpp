@@ -1,8 +1,8 @@
 // Commands of the main frame that open documents, dialogs and help: the
 // binding table. The handlers live with their areas: document commands in
 // document_commands.cpp and print_command.cpp, the manager password in
-// password_dialog.cpp, help in help.cpp; the small dialogs below. Their
-// enabling rules are in main_frame.cpp.
+// password_dialog.cpp, help in help.cpp, the small dialogs in
+// main_frame_dialogs.cpp. Their enabling rules are in main_frame.cpp.
 #include "app/main_frame.h"
 
 #include "app/ids.h"
@@ -28,6 +28,3 @@ void MainFrame::BindDocumentCommands()
 
 // Printing (1004) until the configuration report is available.
 void MainFrame::PrintConfiguration() {}
-
-// Small dialogs: configuration text (1003; the others are in main_frame_dialogs.cpp).
-void MainFrame::ShowConfigurationText() {}
