@@ -232,6 +232,30 @@ TEST_F(PageTest, RouterPageEnablingByDeviceType)
     page->Destroy();
 }
 
+TEST_F(PageTest, RouterPageWrapsItsLabelsWhenTheAreaIsNarrow)
+{
+    auto* page = new RouterSettingsPage(host->Area(), config.get());
+    host->Show(page);
+    auto wrappedLabels = [page] {
+        int n = 0;
+        for (wxWindow* box : page->GetChildren())
+            for (wxWindow* child : box->GetChildren())
+                if (auto* label = dynamic_cast<wxStaticText*>(child))
+                    n += label->GetLabel().Contains(wxT("\n")) ? 1 : 0;
+        return n;
+    };
+    const int natural = page->GetSizer()->CalcMin().x;
+    page->SetSize(natural - 40, 500);
+    bvtest::Pump(50);
+    EXPECT_GT(wrappedLabels(), 0);
+    EXPECT_LE(page->GetSizer()->CalcMin().x, natural - 40);
+
+    page->SetSize(natural + 100, 500);
+    bvtest::Pump(50);
+    EXPECT_EQ(0, wrappedLabels());
+    EXPECT_EQ(natural, page->GetSizer()->CalcMin().x);
+}
+
 TEST_F(PageTest, RouterPageShowsNoEntryForAnInvalidDisplayMode)
 {
     config->SetDisplayMode(7);

@@ -209,8 +209,12 @@ wxSize SpanGridSizer::CalcMin()
     for (const Group& g : groups) {
         const Frame f = FrameOf(g);
         width = std::max(width, gridWidth + f.left + f.right);
-        if (g.box)  // the frame's title must fit as well
-            width = std::max(width, g.box->GetStaticBox()->GetBestSize().x + f.left + f.right);
+        if (g.box) {
+            // The frame's title must fit as well. (Its best size is no help:
+            // the toolkit counts the children at their current places.)
+            wxStaticBox* box = g.box->GetStaticBox();
+            width = std::max(width, box->GetTextExtent(box->GetLabelText()).x + 20 + f.left + f.right);
+        }
         height += f.top + f.bottom;
     }
     return wxSize(width, height);

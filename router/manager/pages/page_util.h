@@ -5,6 +5,8 @@
 #include <wx/stattext.h>
 #include <wx/string.h>
 #include <wx/textctrl.h>
+#include <utility>
+#include <vector>
 
 namespace bv {
 
@@ -22,5 +24,22 @@ unsigned long LeadingNumber(const wxString& text);
 // border on the given sides.
 wxStaticText* AddLabel(wxSizer* sizer, wxWindow* parent, const wxString& text, wxObject* userData = nullptr,
                        int sides = wxALL);
+
+// Keeps a label column narrow enough for its page: when the page is narrower
+// than its layout needs (a large font, a wide navigation tree), the longest
+// labels wrap onto more lines, and they unwrap again when there is room.
+class LabelWrapper
+{
+public:
+    void Add(wxStaticText* label);
+    // Re-flows the labels for the page's current client width; call it from
+    // the page's size handler before the layout runs.
+    void Fit(wxWindow* page);
+
+private:
+    std::vector<std::pair<wxStaticText*, wxString>> labels;  // label, its own text
+    int fittedWidth = -1;
+    bool wrapped = false;
+};
 
 } // namespace bv

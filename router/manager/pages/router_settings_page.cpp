@@ -40,17 +40,14 @@ wxTextCtrl* MakeDigits(wxWindow* parent, int id, int maxLength)
 }
 
 // The page's minimum width is that of its widest label plus its widest check
-// box, which must still fit the page area of the smallest frame; labels and
-// check boxes therefore keep no border on their right (the next control's own
-// border separates them).
+// box, which should fit the page area of the smallest frame; labels and check
+// boxes therefore keep no border on their right (the next control's own border
+// separates them), and labels wrap when the page is narrower still.
 const int kLabelSides = wxLEFT | wxTOP | wxBOTTOM;
 const int kLabelFlags = wxALIGN_CENTER_VERTICAL | kLabelSides;
 const int kFieldFlags = wxEXPAND | wxALL;
 
-wxStaticText* Label(wxSizer* group, wxWindow* box, const wxString& text)
-{
-    return AddLabel(group, box, text, nullptr, kLabelSides);
-}
+
 
 } // namespace
 
@@ -67,6 +64,7 @@ wxBEGIN_EVENT_TABLE(RouterSettingsPage, ConfigPage)
     EVT_TEXT(RouterSettingsPage::kIdCommandPrefix, RouterSettingsPage::OnText)
     EVT_TEXT(RouterSettingsPage::kIdTrunkPrefix, RouterSettingsPage::OnText)
     EVT_TIMER(RouterSettingsPage::kIdNoticeTimer, RouterSettingsPage::OnNoticeTimer)
+    EVT_SIZE(RouterSettingsPage::OnSize)
 wxEND_EVENT_TABLE()
 
 RouterSettingsPage::RouterSettingsPage(wxWindow* parent, DeviceConfig* config)
@@ -83,6 +81,7 @@ RouterSettingsPage::RouterSettingsPage(wxWindow* parent, DeviceConfig* config)
     grid->Add(BuildMiscGroup(), 0, wxEXPAND | wxTOP, 2);
 
     SetSizer(page);
+    labelWrapper.Fit(this);
     Layout();
 
     ApplyEnabling();
@@ -207,6 +206,17 @@ void RouterSettingsPage::Fill()
     lineType->SetStringSelection(GetLineTypeName(ShownLineType()));
     noDefaultPrefix->SetValue(config->GetRouterFlag(rflag::noDefaultPrefix));
     deactivateBus->SetValue(config->GetRouterFlag(rflag::deactivateBus));
+}
+
+void RouterSettingsPage::Label(wxSizer* group, wxWindow* box, const wxString& text)
+{
+    labelWrapper.Add(AddLabel(group, box, text, nullptr, kLabelSides));
+}
+
+void RouterSettingsPage::OnSize(wxSizeEvent& event)
+{
+    labelWrapper.Fit(this);
+    event.Skip();
 }
 
 void RouterSettingsPage::OnCheck(wxCommandEvent& event)

@@ -8,6 +8,7 @@
 #include <wx/timer.h>
 
 #include "pages/config_page.h"
+#include "pages/page_util.h"
 
 namespace bv {
 
@@ -51,9 +52,12 @@ private:
     void OnCombo(wxCommandEvent& event);
     void OnText(wxCommandEvent& event);
     void OnNoticeTimer(wxTimerEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void Label(wxSizer* group, wxWindow* box, const wxString& text);
 
     bool ready = false;
     wxTimer noticeTimer;
+    LabelWrapper labelWrapper;
 
     wxCheckBox* lcrActive = nullptr;
     wxComboBox* profile = nullptr;

@@ -3,20 +3,15 @@
 #include <algorithm>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
-#include <wx/datetime.h>
 
 #include "config/bvtext.h"
 #include "config/device_config.h"
+#include "config/report.h"
 #include "pages/grid_sizers.h"
 #include "pages/money_text.h"
 #include "pages/page_util.h"
 
 namespace bv {
-
-wxString FormatDuration(std::uint32_t seconds)
-{
-    return wxTimeSpan::Seconds(static_cast<wxLongLong_t>(seconds)).Format(BV_TR("%D Tag(e), %H:%M:%S"));
-}
 
 wxBEGIN_EVENT_TABLE(StatusPage, ConfigPage)
 wxEND_EVENT_TABLE()
@@ -65,9 +60,9 @@ StatusPage::StatusPage(wxWindow* parent, DeviceConfig* config) : ConfigPage(pare
     tracer->Add(MakeValue(tracer->GetStaticBox(), kIdTrace, wxTE_MULTILINE | wxTE_RICH2), 1, wxEXPAND | wxALL, 3);
     page->Add(tracer, 1, wxEXPAND | wxALL, 2);
 
+    Fill();
     SetSizer(page);
     Layout();
-    Fill();
 }
 
 StatusPage::~StatusPage() = default;
@@ -114,6 +109,15 @@ void StatusPage::Fill()
     };
     for (int i = 0; i <= kIdTrace - kIdLastPrefix; ++i)
         ShowReadOnlyValue(static_cast<wxTextCtrl*>(FindWindow(kIdLastPrefix + i)), texts[i]);
+
+    // The figures are short texts in narrow columns: each column is at least
+    // as wide as its figures need, so a duration is never cut off.
+    for (int id = kIdLastDuration; id <= kIdTotalSavings; ++id) {
+        wxTextCtrl* field = static_cast<wxTextCtrl*>(FindWindow(id));
+        const int needed = field->GetSizeFromTextSize(field->GetTextExtent(field->GetValue()).x).x;
+        if (needed > field->GetBestSize().x)
+            field->SetMinSize(wxSize(needed, -1));
+    }
 }
 
 } // namespace bv

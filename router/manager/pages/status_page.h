@@ -41,7 +41,4 @@ private:
     wxDECLARE_EVENT_TABLE();
 };
 
-// A duration in seconds as "%D Tag(e), %H:%M:%S".
-wxString FormatDuration(std::uint32_t seconds);
-
 } // namespace bv
