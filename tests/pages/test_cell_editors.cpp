@@ -176,4 +176,24 @@ TEST_F(CellEditorTest, ChoiceEditorEnterAndFocusLossCommit)
     EXPECT_EQ(wxT("ISDN"), events[1].text);
 }
 
+TEST_F(CellEditorTest, ChoiceEditorStaysOpenWhileItsListIsDroppedDown)
+{
+    wxArrayString choices;
+    choices.Add(wxT("Analog 1"));
+    choices.Add(wxT("ISDN"));
+    CellChoiceEditor* editor = new CellChoiceEditor(list, 0, 2, choices);
+    bvtest::Pump(80);
+    editor->Popup();
+    bvtest::Pump(200);
+    EXPECT_FALSE(editor->IsFinished());
+    editor->SetSelection(1);
+    editor->Dismiss();
+    bvtest::Pump(200);
+    EXPECT_FALSE(editor->IsFinished());
+    EXPECT_TRUE(events.empty());
+    bvtest::PressKey(editor, WXK_RETURN);
+    ASSERT_EQ(1u, events.size());
+    EXPECT_EQ(wxT("ISDN"), events[0].text);
+}
+
 } // namespace
