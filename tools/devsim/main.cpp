@@ -1,0 +1,157 @@
+// devsim: a simulated Brindeval device on a pseudo-terminal, for trying the
+// manager (and bvtool) without hardware. It prints the terminal's path and
+// serves until interrupted:
+//
+//   devsim [--type 1|1025] [--config FILE.cnf] [--calls N] [--link PATH]
+//          [--drop RATE] [--corrupt RATE] [--seed N] [--silent] [--quiet]
+//
+// A read gets the configuration (router or telephone system, or the one of
+// FILE.cnf), its trace records and call records; a write replaces the served
+// configuration; commands are printed.
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include <wx/init.h>
+#include <wx/string.h>
+
+#include "config/device_config.h"
+#include "tools/devsim/sim_host.h"
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+
+void OnSignal(int)
+{
+    g_stop = true;
+}
+
+int Usage(const char* text = nullptr)
+{
+    if (text)
+        std::fprintf(stderr, "devsim: %s\n", text);
+    std::fprintf(stderr,
+                 "usage: devsim [--type 1|1025] [--config FILE.cnf] [--calls N] [--link PATH]\n"
+                 "              [--drop RATE] [--corrupt RATE] [--seed N] [--silent] [--quiet]\n"
+                 "  --type      device type of the sample configuration (default 1)\n"
+                 "  --config    serve this configuration file instead of the sample\n"
+                 "  --calls     serve N generated call records instead of the sample's four\n"
+                 "  --link      make PATH a symlink to the terminal (for a stable port name)\n"
+                 "  --drop      share of frames lost in each direction (0..1)\n"
+                 "  --corrupt   share of frames with a flipped bit (0..1)\n"
+                 "  --seed      seed of the fault sequence (default 1)\n"
+                 "  --silent    answer nothing (a device that is not there)\n");
+    return 2;
+}
+
+bool ParseRate(const char* s, double* out)
+{
+    char* end = nullptr;
+    *out = std::strtod(s, &end);
+    return end && *end == '\0' && *out >= 0.0 && *out <= 1.0;
+}
+
+bool ParseCount(const char* s, unsigned long* out)
+{
+    char* end = nullptr;
+    *out = std::strtoul(s, &end, 10);
+    return end && *end == '\0' && *s != '-';
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    wxInitializer init;
+    if (!init.IsOk())
+        return 1;
+    unsigned long type = 1, calls = 0, seed = 1;
+    bool haveCalls = false, silent = false, quiet = false;
+    std::string link, configFile;
+    bvsim::FaultOptions faults;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](const char* what) -> const char* {
+            if (i + 1 >= argc) {
+                Usage((std::string(what) + " needs a value").c_str());
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (a == "--type") {
+            if (!ParseCount(value("--type"), &type) || (type != 1 && type != 1025))
+                return Usage("--type is 1 or 1025");
+        } else if (a == "--config") {
+            configFile = value("--config");
+        } else if (a == "--calls") {
+            if (!ParseCount(value("--calls"), &calls))
+                return Usage("--calls needs a number");
+            haveCalls = true;
+        } else if (a == "--link") {
+            link = value("--link");
+        } else if (a == "--drop") {
+            if (!ParseRate(value("--drop"), &faults.dropRate))
+                return Usage("--drop needs a rate between 0 and 1");
+        } else if (a == "--corrupt") {
+            if (!ParseRate(value("--corrupt"), &faults.corruptRate))
+                return Usage("--corrupt needs a rate between 0 and 1");
+        } else if (a == "--seed") {
+            if (!ParseCount(value("--seed"), &seed))
+                return Usage("--seed needs a number");
+        } else if (a == "--silent") {
+            silent = true;
+        } else if (a == "--quiet") {
+            quiet = true;
+        } else if (a == "-h" || a == "--help") {
+            Usage();
+            return 0;
+        } else {
+            return Usage(("unknown argument " + a).c_str());
+        }
+    }
+    faults.seed = static_cast<std::uint32_t>(seed);
+
+    bvsim::PtySimHost host;
+    if (!host.Ok()) {
+        std::fprintf(stderr, "devsim: no pseudo-terminal: %s\n", host.Error().c_str());
+        return 1;
+    }
+    bvsim::DeviceSimulator& app = host.App();
+    app.LoadSample(static_cast<unsigned>(type));
+    if (!configFile.empty()) {
+        if (!app.Image().Load(wxString::FromUTF8(configFile))) {
+            std::fprintf(stderr, "devsim: cannot load %s\n", configFile.c_str());
+            return 1;
+        }
+        app.Image().SetModified(false);
+    }
+    if (haveCalls)
+        app.CallRecords() = bvsim::MakeCallRecords(calls);
+    host.SetFaults(faults);
+    host.SetSilent(silent);
+    if (!quiet)
+        host.SetLog([](const std::string& line) { std::printf("devsim: %s\n", line.c_str()); std::fflush(stdout); });
+    if (!link.empty() && !host.LinkTo(link)) {
+        std::fprintf(stderr, "devsim: %s\n", host.Error().c_str());
+        return 1;
+    }
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    host.Start();
+    std::printf("%s\n", link.empty() ? host.SlavePath().c_str() : link.c_str());
+    std::fflush(stdout);
+    if (!quiet)
+        std::printf("devsim: device type %u, %zu call records on %s%s\n", app.Image().GetDeviceType(),
+                    app.CallRecords().size(), host.SlavePath().c_str(), silent ? " (silent)" : "");
+    std::fflush(stdout);
+    while (!g_stop)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    host.Stop();
+    return 0;
+}
