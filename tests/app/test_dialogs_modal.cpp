@@ -9,7 +9,9 @@
 #include "app/manager_dialogs.h"
 #include "controls/entry_test_util.h"
 
+#include <clocale>
 #include <cstdlib>
+#include <string>
 #include <wx/textdlg.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -152,8 +154,21 @@ TEST_F(DialogTest, ProviderQuestionCancelledWithItsButtonClearsNothing)
     EXPECT_TRUE(link->calls.empty());
 }
 
+// The process locale as the manager sets it (the user's), for the run of one
+// test; the test program itself stays in "C".
+class UserLocale
+{
+public:
+    UserLocale() : m_saved(std::setlocale(LC_ALL, nullptr)) { std::setlocale(LC_ALL, ""); }
+    ~UserLocale() { std::setlocale(LC_ALL, m_saved.c_str()); }
+
+private:
+    std::string m_saved;
+};
+
 TEST_F(DialogTest, DateTimeDialogSendsTheTimeTypedIntoItsTimeEntry)
 {
+    UserLocale locale; // the date entry shows the user's date picture
     RecordingLink* link = FrameWithRecord();
     bool realKeys = false;
     ModalDriver driver(answer, "dialog-datetime", wxID_OK, [&](wxDialog* d) {
