@@ -2,6 +2,7 @@
 // used with real mouse clicks and key presses through the X server and closed
 // by clicking their buttons. Nothing waits for a person: a dialog that is
 // still open after a few seconds is ended from the test (and the test fails).
+// Each runs under the user's locale, which the manager sets at start.
 //
 // With BV_DIALOG_SHOTS=<dir> each dialog is also saved as <dir>/<name>.png
 // (import from ImageMagick).
@@ -109,8 +110,21 @@ private:
     bool m_forced = false;
 };
 
+// The process locale as the manager sets it (the user's), for the run of one
+// test; the test program itself stays in "C".
+class UserLocale
+{
+public:
+    UserLocale() : m_saved(std::setlocale(LC_ALL, nullptr)) { std::setlocale(LC_ALL, ""); }
+    ~UserLocale() { std::setlocale(LC_ALL, m_saved.c_str()); }
+
+private:
+    std::string m_saved;
+};
+
 TEST_F(DialogTest, ConfigurationTextClosesWithItsOkButton)
 {
+    UserLocale locale;
     FrameWithRecord();
     ModalDriver driver(answer, "dialog-text", wxID_OK);
     Command(kIdShowText);
@@ -120,6 +134,7 @@ TEST_F(DialogTest, ConfigurationTextClosesWithItsOkButton)
 
 TEST_F(DialogTest, AboutBoxClosesWithItsOkButton)
 {
+    UserLocale locale;
     OpenFrame();
     ModalDriver driver(answer, "dialog-about", wxID_OK);
     Command(kIdAbout);
@@ -129,6 +144,7 @@ TEST_F(DialogTest, AboutBoxClosesWithItsOkButton)
 
 TEST_F(DialogTest, ProviderQuestionAnsweredWithOkClearsTheTypedProvider)
 {
+    UserLocale locale;
     RecordingLink* link = FrameWithRecord();
     ModalDriver driver(answer, "dialog-provider", wxID_OK, [](wxDialog* d) {
         wxUIActionSimulator sim;
@@ -146,6 +162,7 @@ TEST_F(DialogTest, ProviderQuestionAnsweredWithOkClearsTheTypedProvider)
 
 TEST_F(DialogTest, ProviderQuestionCancelledWithItsButtonClearsNothing)
 {
+    UserLocale locale;
     RecordingLink* link = FrameWithRecord();
     ModalDriver driver(answer, "dialog-provider-cancel", wxID_CANCEL);
     Command(kIdClearProvider);
@@ -154,21 +171,9 @@ TEST_F(DialogTest, ProviderQuestionCancelledWithItsButtonClearsNothing)
     EXPECT_TRUE(link->calls.empty());
 }
 
-// The process locale as the manager sets it (the user's), for the run of one
-// test; the test program itself stays in "C".
-class UserLocale
-{
-public:
-    UserLocale() : m_saved(std::setlocale(LC_ALL, nullptr)) { std::setlocale(LC_ALL, ""); }
-    ~UserLocale() { std::setlocale(LC_ALL, m_saved.c_str()); }
-
-private:
-    std::string m_saved;
-};
-
 TEST_F(DialogTest, DateTimeDialogSendsTheTimeTypedIntoItsTimeEntry)
 {
-    UserLocale locale; // the date entry shows the user's date picture
+    UserLocale locale;
     RecordingLink* link = FrameWithRecord();
     bool realKeys = false;
     ModalDriver driver(answer, "dialog-datetime", wxID_OK, [&](wxDialog* d) {
