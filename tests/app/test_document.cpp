@@ -1,0 +1,390 @@
+// The document commands of the real main frame: new, open, save and save as,
+// with the record's own modified mark deciding when to ask before data is
+// lost, and saves that never lose the old file.
+#include "app/frame_fixture.h"
+#include "app/test_document_support.h"
+#include "config/vocabulary.h"
+
+#include <wx/choicdlg.h>
+#include <wx/listbox.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+using namespace bv;
+using namespace bvtest;
+
+namespace {
+
+std::string ReadBytes(const wxString& path)
+{
+    std::ifstream in(std::string(path.fn_str()), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteBytes(const wxString& path, const std::string& bytes)
+{
+    std::ofstream out(std::string(path.fn_str()), std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// A configuration file of the given type, as the program writes it.
+std::string ConfigBytes(unsigned type)
+{
+    DeviceConfig record;
+    record.ApplyDefaults(type);
+    return record.SaveToBuffer();
+}
+
+// Makes a directory unwritable for this thread, also when the tests run as
+// root: the permission bits are cleared and the capability that would let
+// root ignore them is dropped from this thread until the end of the scope.
+class ReadOnlyDirectory
+{
+public:
+    explicit ReadOnlyDirectory(const wxString& dir) : m_dir(dir.fn_str())
+    {
+        ::chmod(m_dir.c_str(), 0555);
+        m_header.version = _LINUX_CAPABILITY_VERSION_3;
+        m_header.pid = 0;
+        if (::syscall(SYS_capget, &m_header, m_saved) == 0) {
+            __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+            reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+            m_dropped = ::syscall(SYS_capset, &m_header, reduced) == 0;
+        }
+    }
+    ~ReadOnlyDirectory()
+    {
+        if (m_dropped)
+            ::syscall(SYS_capset, &m_header, m_saved);
+        ::chmod(m_dir.c_str(), 0755);
+    }
+    // True when a write into the directory is really refused now.
+    bool Effective() const
+    {
+        const std::string probe = m_dir + "/probe";
+        const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (fd < 0)
+            return true;
+        ::close(fd);
+        ::unlink(probe.c_str());
+        return false;
+    }
+
+private:
+    std::string m_dir;
+    __user_cap_header_struct m_header{};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_dropped = false;
+};
+
+class DocumentTest : public FrameTest
+{
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        wxString home;
+        wxGetEnv(wxT("HOME"), &home);
+        dir = home + wxT("/documents");
+        wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE);
+        wxFileName::Mkdir(dir, 0755, wxPATH_MKDIR_FULL);
+    }
+
+    wxString PathOf(const char* name) const { return dir + wxT("/") + BV_U8(name); }
+
+    // Opens a file through the open command.
+    void OpenFile(const wxString& path)
+    {
+        ui.openPath = path;
+        Command(kIdOpen);
+        Pump(30);
+    }
+
+    ScriptedDocumentUi ui;
+    wxString dir;
+};
+
+std::vector<wxString> ListBoxItems(wxDialog* dialog)
+{
+    std::vector<wxString> items;
+    for (wxWindow* child : dialog->GetChildren())
+        if (auto* list = dynamic_cast<wxListBox*>(child))
+            for (unsigned i = 0; i < list->GetCount(); ++i)
+                items.push_back(list->GetString(i));
+    return items;
+}
+
+TEST_F(DocumentTest, NewWithoutRecordOffersTheEightTypesAndCancelLeavesTheStartPage)
+{
+    OpenFrame();
+    std::vector<wxString> offered;
+    wxString caption, message;
+    int choose = -1;
+    DialogHook hook([&](wxDialog* dialog) {
+        auto* choice = dynamic_cast<wxSingleChoiceDialog*>(dialog);
+        if (!choice)
+            return int(wxID_NONE);
+        offered = ListBoxItems(dialog);
+        caption = dialog->GetTitle();
+        if (choose < 0)
+            return int(wxID_CANCEL);
+        choice->SetSelection(choose);
+        return int(wxID_OK);
+    });
+
+    Command(kIdNew);
+    Pump(30);
+    EXPECT_EQ(caption, wxT("Neue Konfiguration"));
+    std::vector<wxString> expected;
+    for (unsigned type : OfferedDeviceTypes())
+        expected.push_back(GetDeviceTypeName(type));
+    EXPECT_EQ(offered.size(), 8u);
+    EXPECT_EQ(offered, expected);
+    EXPECT_EQ(frame->GetConfig(), nullptr);
+    EXPECT_EQ(TopLevelLabels(), std::vector<std::string>{"Daten abrufen oder laden"});
+
+    choose = 2; // the third entry: type 769
+    Command(kIdNew);
+    Pump(30);
+    ASSERT_NE(frame->GetConfig(), nullptr);
+    EXPECT_EQ(frame->GetConfig()->GetDeviceType(), 769u);
+    EXPECT_EQ(frame->GetConfig()->GetProviderCount(), 10);
+    EXPECT_FALSE(frame->GetConfig()->IsModified());
+    EXPECT_EQ(SelectedLabel(), "Information");
+    EXPECT_TRUE(frame->GetFileName().empty());
+    EXPECT_FALSE(Enabled(kIdSave));
+    EXPECT_TRUE(Enabled(kIdSaveAs));
+    EXPECT_TRUE(answer.Dialogs().empty()); // nothing to discard: no question
+}
+
+TEST_F(DocumentTest, NewWithRecordKeepsItsTypeAndResetsEverythingElse)
+{
+    OpenFrame();
+    WriteBytes(PathOf("pbx.cnf"), ConfigBytes(1026));
+    OpenFile(PathOf("pbx.cnf"));
+    DeviceConfig* record = frame->GetConfig();
+    ASSERT_NE(record, nullptr);
+    const std::uint8_t extra[kProviderRecordSize] = {3, '0', '1', '9'};
+    record->AddProviders(extra, 1);
+    record->SetTraceBytes("trace line\r\n");
+
+    // Unsaved changes: New asks first, and No keeps them.
+    answer.SetAnswer(wxID_NO);
+    Command(kIdNew);
+    ASSERT_EQ(answer.Dialogs().size(), 1u);
+    EXPECT_EQ(answer.Message(0), "Wirklich die aktuellen Daten verwerfen?");
+    EXPECT_EQ(answer.Dialogs()[0].caption, wxT("Brindeval Manager"));
+    EXPECT_EQ(record->GetProviderCount(), 11);
+
+    answer.SetAnswer(wxID_YES);
+    Command(kIdNew);
+    Pump(30);
+    EXPECT_EQ(answer.Dialogs().size(), 2u); // no type question with a record
+    EXPECT_EQ(frame->GetConfig()->GetDeviceType(), 1026u);
+    EXPECT_EQ(frame->GetConfig()->GetProviderCount(), 10);
+    EXPECT_TRUE(frame->GetConfig()->GetTraceText().empty());
+    EXPECT_FALSE(frame->GetConfig()->IsModified());
+    EXPECT_EQ(SelectedLabel(), "Durchwahlen");
+    EXPECT_EQ(frame->GetFileName(), PathOf("pbx.cnf"));
+
+    // Saving now overwrites the opened file with the blank record.
+    Command(kIdSave);
+    EXPECT_EQ(ReadBytes(PathOf("pbx.cnf")), frame->GetConfig()->SaveToBuffer());
+    EXPECT_EQ(ReadBytes(PathOf("pbx.cnf")), ConfigBytes(1026));
+}
+
+TEST_F(DocumentTest, OpenFollowsTheFileTypeAndACancelledOpenKeepsTheState)
+{
+    OpenFrame();
+    WriteBytes(PathOf("router.cnf"), ConfigBytes(257));
+    OpenFile(PathOf("router.cnf"));
+    ASSERT_NE(frame->GetConfig(), nullptr);
+    EXPECT_EQ(frame->GetConfig()->GetDeviceType(), 257u);
+    EXPECT_EQ(SelectedLabel(), "Information");
+    EXPECT_EQ(frame->GetFileName(), PathOf("router.cnf"));
+    EXPECT_TRUE(Enabled(kIdSave));
+
+    DeviceConfig* record = frame->GetConfig();
+    OpenFile(wxEmptyString); // the selector was cancelled
+    EXPECT_EQ(ui.opens, 2);
+    EXPECT_EQ(frame->GetConfig(), record);
+    EXPECT_EQ(frame->GetFileName(), PathOf("router.cnf"));
+    EXPECT_TRUE(Enabled(kIdSave));
+
+    // A telephone system from a file: no type check, the tree follows.
+    WriteBytes(PathOf("pbx.cnf"), ConfigBytes(1025));
+    OpenFile(PathOf("pbx.cnf"));
+    EXPECT_EQ(frame->GetConfig()->GetDeviceType(), 1025u);
+    EXPECT_EQ(SelectedLabel(), "Durchwahlen");
+    EXPECT_TRUE(answer.Dialogs().empty());
+}
+
+TEST_F(DocumentTest, AnUnreadableOrDamagedFileIsReportedAndTheDocumentStays)
+{
+    OpenFrame();
+    WriteBytes(PathOf("good.cnf"), ConfigBytes(769));
+    OpenFile(PathOf("good.cnf"));
+    DeviceConfig* record = frame->GetConfig();
+    ASSERT_NE(record, nullptr);
+    record->SetLcrActive(!record->IsLcrActive());
+    ASSERT_TRUE(record->IsModified());
+    const std::string edited = record->SaveToBuffer();
+
+    std::string truncated = ConfigBytes(257);
+    truncated.resize(truncated.size() / 2);
+    WriteBytes(PathOf("short.cnf"), truncated);
+    WriteBytes(PathOf("garbage.cnf"), std::string(9000, '\x5a'));
+
+    for (const char* name : {"short.cnf", "garbage.cnf", "missing.cnf"}) {
+        SCOPED_TRACE(name);
+        answer.Clear();
+        answer.SetAnswer(wxID_YES); // discard? yes - and then the file fails
+        OpenFile(PathOf(name));
+        ASSERT_EQ(answer.Dialogs().size(), 2u);
+        EXPECT_EQ(answer.Message(0), "Wirklich die aktuellen Daten verwerfen?");
+        EXPECT_NE(answer.Message(1).find(std::string(PathOf(name).utf8_str())), std::string::npos) << answer.Message(1);
+        EXPECT_EQ(answer.Dialogs()[1].caption, wxT("Brindeval Manager"));
+        EXPECT_TRUE(answer.Dialogs()[1].style & wxICON_ERROR);
+
+        EXPECT_EQ(frame->GetConfig(), record);
+        EXPECT_EQ(record->SaveToBuffer(), edited);
+        EXPECT_TRUE(record->IsModified());
+        EXPECT_EQ(frame->GetFileName(), PathOf("good.cnf"));
+        EXPECT_EQ(SelectedLabel(), "Information");
+    }
+}
+
+TEST_F(DocumentTest, SaveAsWritesTheFileEnablesSaveAndClearsTheMark)
+{
+    OpenFrame();
+    ReadType(9);
+    DeviceConfig* record = frame->GetConfig();
+    record->SetMaxAttempts(7);
+    ASSERT_TRUE(record->IsModified());
+    EXPECT_FALSE(Enabled(kIdSave));
+
+    ui.savePath = wxEmptyString; // cancelled
+    Command(kIdSaveAs);
+    EXPECT_TRUE(frame->GetFileName().empty());
+    EXPECT_TRUE(record->IsModified());
+
+    ui.savePath = PathOf("Unbenannt.cnf");
+    Command(kIdSaveAs);
+    EXPECT_EQ(frame->GetFileName(), PathOf("Unbenannt.cnf"));
+    EXPECT_EQ(ReadBytes(PathOf("Unbenannt.cnf")), record->SaveToBuffer());
+    EXPECT_TRUE(Enabled(kIdSave));
+    EXPECT_FALSE(record->IsModified());
+    EXPECT_EQ(DirectoryEntries(dir), std::vector<std::string>{"Unbenannt.cnf"}); // no temporary file left
+
+    DeviceConfig reread;
+    ASSERT_TRUE(reread.Load(PathOf("Unbenannt.cnf")));
+    EXPECT_EQ(reread.GetMaxAttempts(), 7u);
+    EXPECT_EQ(reread.GetDeviceType(), 9u);
+
+    // Saved: a new document no longer asks.
+    Command(kIdNew);
+    EXPECT_TRUE(answer.Dialogs().empty());
+}
+
+TEST_F(DocumentTest, AFailedSaveKeepsTheOldFileTheNameAndTheMark)
+{
+    OpenFrame();
+    WriteBytes(PathOf("device.cnf"), ConfigBytes(265));
+    OpenFile(PathOf("device.cnf"));
+    ::chmod(PathOf("device.cnf").fn_str(), 0640);
+    DeviceConfig* record = frame->GetConfig();
+    record->SetMaxAttempts(5);
+    const std::string before = ReadBytes(PathOf("device.cnf"));
+
+    {
+        ReadOnlyDirectory readOnly(dir);
+        ASSERT_TRUE(readOnly.Effective()) << "cannot make the directory read-only here";
+        Command(kIdSave);
+
+        // Save as into the read-only directory fails the same way and keeps the name.
+        ui.savePath = PathOf("other.cnf");
+        Command(kIdSaveAs);
+    }
+    ASSERT_EQ(answer.Dialogs().size(), 2u);
+    for (const RecordedDialog& box : answer.Dialogs()) {
+        EXPECT_EQ(box.caption, wxT("Brindeval Manager"));
+        EXPECT_TRUE(box.style & wxICON_ERROR);
+        EXPECT_TRUE(box.message.Contains(wxT("unverändert")));
+    }
+    EXPECT_NE(answer.Message(0).find("device.cnf"), std::string::npos);
+    EXPECT_EQ(ReadBytes(PathOf("device.cnf")), before);
+    EXPECT_EQ(DirectoryEntries(dir), std::vector<std::string>{"device.cnf"});
+    EXPECT_EQ(frame->GetFileName(), PathOf("device.cnf"));
+    EXPECT_TRUE(record->IsModified());
+
+    // Writable again: the save goes through and keeps the file's access rights.
+    answer.Clear();
+    Command(kIdSave);
+    EXPECT_TRUE(answer.Dialogs().empty());
+    EXPECT_EQ(ReadBytes(PathOf("device.cnf")), record->SaveToBuffer());
+    EXPECT_NE(ReadBytes(PathOf("device.cnf")), before);
+    struct stat st;
+    ASSERT_EQ(::stat(PathOf("device.cnf").fn_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_FALSE(record->IsModified());
+}
+
+TEST_F(DocumentTest, EveryCommandThatReplacesTheDocumentAsksWhileItIsModified)
+{
+    OpenFrame();
+    WriteBytes(PathOf("a.cnf"), ConfigBytes(1));
+    struct Case
+    {
+        const char* name;
+        std::function<void()> run;
+    };
+    const std::vector<Case> cases = {
+        {"new", [&] { Command(kIdNew); }},
+        {"open", [&] { OpenFile(PathOf("a.cnf")); }},
+        {"read", [&] { ReadType(1); }},
+        {"close", [&] { frame->Close(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReadType(777);
+        DeviceConfig* record = frame->GetConfig();
+        answer.Clear();
+
+        // Unmodified: no question, the command goes ahead (except close, checked last).
+        if (std::string(c.name) != "close") {
+            c.run();
+            Pump(20);
+            EXPECT_TRUE(answer.Dialogs().empty());
+            ReadType(777);
+            record = frame->GetConfig();
+        }
+
+        // A change through a setter marks the record; No keeps it untouched.
+        record->SetAreaCode(wxT("0421"));
+        ASSERT_TRUE(record->IsModified());
+        answer.SetAnswer(wxID_NO);
+        const int opensBefore = ui.opens;
+        c.run();
+        Pump(20);
+        EXPECT_EQ(ui.opens, opensBefore); // open asks before its file selector
+        ASSERT_FALSE(answer.Dialogs().empty());
+        EXPECT_EQ(answer.Message(0), "Wirklich die aktuellen Daten verwerfen?");
+        EXPECT_TRUE(answer.Dialogs()[0].style & wxICON_QUESTION);
+        EXPECT_EQ(frame->GetConfig(), record);
+        EXPECT_EQ(frame->GetConfig()->GetAreaCode(), wxT("0421"));
+        EXPECT_TRUE(frame->IsShown());
+        record->SetModified(false);
+        answer.SetAnswer(wxID_YES);
+    }
+}
+
+} // namespace
