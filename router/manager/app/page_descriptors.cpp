@@ -2,6 +2,7 @@
 // A descriptor whose page does not exist yet returns null (empty page area).
 #include "app/page_descriptor.h"
 #include "app/start_page.h"
+#include "calllog/calllogpage.h"
 #include "pages/charge_settings_page.h"
 #include "pages/device_info_page.h"
 #include "pages/numbers_page.h"
@@ -43,4 +44,4 @@ ProviderPageDescriptor::ProviderPageDescriptor(bv::DeviceConfig* config) : PageD
 wxWindow* ProviderPageDescriptor::CreatePage(wxWindow* parent) { return new bv::ProviderPage(parent, config); }
 
 CallLogPageDescriptor::CallLogPageDescriptor(bv::DeviceConfig* config) : PageDescriptor(wxT("protocol.htm"), config) {}
-wxWindow* CallLogPageDescriptor::CreatePage(wxWindow*) { return nullptr; } // new CallLogPage(parent, config)
+wxWindow* CallLogPageDescriptor::CreatePage(wxWindow* parent) { return new bv::CallLogPage(parent, config); }
