@@ -1,0 +1,167 @@
+#include "tools/bvtool/device_commands.h"
+
+#include <cstdio>
+#include <functional>
+#include <map>
+
+#include <wx/datetime.h>
+
+#include "app/settings.h"
+#include "com/bvcom.h"
+#include "config/device_config.h"
+#include "config/vocabulary.h"
+#include "tools/bvtool/text_command_ui.h"
+
+namespace bvtool {
+
+namespace {
+
+int Usage(const std::string& why)
+{
+    std::fprintf(stderr, "bvtool: %s\n%s", why.c_str(), DeviceUsage());
+    return 2;
+}
+
+// "COM1".."COM8" (any case) or a path.
+bool PortPath(const std::string& port, wxString* path)
+{
+    wxString p = wxString::FromUTF8(port);
+    if (p.Upper().StartsWith(wxT("COM"))) {
+        long n = 0;
+        if (!p.Mid(3).ToLong(&n) || n < 1 || n > 99)
+            return false;
+        *path = bv::SerialPathForComIndex(n - 1);
+        return true;
+    }
+    *path = p;
+    return !p.empty();
+}
+
+// "now" or "YYYY-MM-DD HH:MM[:SS]" (also with a "T").
+bool ParseMoment(const std::string& text, wxDateTime* when)
+{
+    if (text == "now") {
+        *when = wxDateTime::Now();
+        return true;
+    }
+    wxString t = wxString::FromUTF8(text);
+    t.Replace(wxT("T"), wxT(" "));
+    wxString::const_iterator end;
+    for (const wxChar* format : {wxT("%Y-%m-%d %H:%M:%S"), wxT("%Y-%m-%d %H:%M")})
+        if (when->ParseFormat(t, format, &end) && end == t.end())
+            return true;
+    return false;
+}
+
+struct Command
+{
+    const char* help;
+    bool takesArgument;
+    std::function<int(CBVComSerial&, bv::DeviceConfig*, const std::string&)> run;
+};
+
+const std::map<std::string, Command>& Commands()
+{
+    static const std::map<std::string, Command> commands = {
+        {"clearlast", {"clear the last call counters", false, [](CBVComSerial& l, bv::DeviceConfig* c, const std::string&) { return l.RunClearLast(c); }}},
+        {"clearall", {"clear all statistics", false, [](CBVComSerial& l, bv::DeviceConfig* c, const std::string&) { return l.RunClearAll(c); }}},
+        {"clearprovider", {"clear a provider's statistics (ARG: prefix, default all)", true,
+                           [](CBVComSerial& l, bv::DeviceConfig* c, const std::string& a) { return l.RunClearProvider(c, wxString::FromUTF8(a)); }}},
+        {"update", {"manual tariff update", false, [](CBVComSerial& l, bv::DeviceConfig* c, const std::string&) { return l.RunUpdate(c); }}},
+        {"defaults", {"factory defaults", false, [](CBVComSerial& l, bv::DeviceConfig* c, const std::string&) { return l.RunDefaults(c); }}},
+        {"autoconf", {"automatic configuration", false, [](CBVComSerial& l, bv::DeviceConfig* c, const std::string&) { return l.RunAutoConf(c); }}},
+        {"traceon", {"trace on", false, [](CBVComSerial& l, bv::DeviceConfig* c, const std::string&) { return l.RunTraceOn(c); }}},
+        {"traceoff", {"trace off", false, [](CBVComSerial& l, bv::DeviceConfig* c, const std::string&) { return l.RunTraceOff(c); }}},
+        {"datetime", {"set the device clock (ARG: now or \"YYYY-MM-DD HH:MM:SS\")", true,
+                      [](CBVComSerial& l, bv::DeviceConfig* c, const std::string& a) {
+                          wxDateTime when; // checked before
+                          ParseMoment(a.empty() ? std::string("now") : a, &when);
+                          return l.RunDateTime(c, when);
+                      }}},
+    };
+    return commands;
+}
+
+int ExitCode(int result)
+{
+    return result == bv::kCommandSuccess ? 0 : 1;
+}
+
+} // namespace
+
+const char* DeviceUsage()
+{
+    static std::string text;
+    if (text.empty()) {
+        text = "  bvtool read PORT FILE.cnf       read the device's configuration into FILE.cnf\n"
+               "  bvtool write PORT FILE.cnf      send the configuration of FILE.cnf to the device\n"
+               "  bvtool command PORT NAME [ARG]  run a device command; NAME is one of:\n";
+        for (const auto& [name, c] : Commands())
+            text += "      " + name + std::string(14 - name.size(), ' ') + c.help + "\n";
+        text += "  PORT: COM1..COM8 (/dev/ttyS0../dev/ttyS7) or a device path (/dev/ttyUSB0, a pty)\n";
+    }
+    return text.c_str();
+}
+
+bool IsDeviceCommand(const std::string& name)
+{
+    return name == "read" || name == "write" || name == "command";
+}
+
+int RunDeviceCommand(const std::vector<std::string>& args)
+{
+    const std::string& what = args.at(0);
+    if (args.size() < 3)
+        return Usage(what + ": PORT and " + (what == "command" ? "NAME" : "FILE.cnf") + " are needed");
+    wxString path;
+    if (!PortPath(args[1], &path))
+        return Usage("bad port " + args[1]);
+
+    TextCommandUi ui;
+    CBVComSerial link;
+    link.SetCommandUi(&ui);
+    bv::SerialSelection selection;
+    selection.device = path;
+    link.SetSelection(selection);
+    const wxString file = wxString::FromUTF8(args[2]);
+
+    if (what == "read") {
+        if (args.size() != 3)
+            return Usage("read takes PORT and FILE.cnf");
+        bv::DeviceConfig record;
+        if (link.ReadConfig(&record) != bv::kCommandSuccess)
+            return 1;
+        const unsigned type = record.GetDeviceType();
+        if (!bv::IsAcceptedOnRead(type))
+            std::fprintf(stderr, "bvtool: note: the manager does not edit device type %u\n", type);
+        if (!record.Save(file)) {
+            std::fprintf(stderr, "bvtool: cannot write %s\n", args[2].c_str());
+            return 1;
+        }
+        std::fprintf(stderr, "%s: device type %u, %d providers\n", args[2].c_str(), type, record.GetProviderCount());
+        return 0;
+    }
+    if (what == "write") {
+        if (args.size() != 3)
+            return Usage("write takes PORT and FILE.cnf");
+        bv::DeviceConfig record;
+        if (!record.Load(file)) {
+            std::fprintf(stderr, "bvtool: cannot read the configuration file %s\n", args[2].c_str());
+            return 1;
+        }
+        return ExitCode(link.WriteConfig(&record));
+    }
+    // command
+    const auto it = Commands().find(args[2]);
+    if (it == Commands().end())
+        return Usage("unknown device command " + args[2]);
+    if (args.size() > (it->second.takesArgument ? 4u : 3u))
+        return Usage(args[2] + ": too many arguments");
+    const std::string argument = args.size() > 3 ? args[3] : std::string();
+    wxDateTime when;
+    if (it->first == "datetime" && !ParseMoment(argument.empty() ? std::string("now") : argument, &when))
+        return Usage("bad date and time " + argument);
+    return ExitCode(it->second.run(link, nullptr, argument));
+}
+
+} // namespace bvtool

@@ -1,0 +1,24 @@
+#pragma once
+// bvtool's device subcommands, over the manager's serial connection class
+// (the same transfer code as the manager, with a text progress line):
+//
+//   bvtool read PORT FILE.cnf          read the configuration, save it
+//   bvtool write PORT FILE.cnf         send a configuration file
+//   bvtool command PORT NAME [ARG]     one device command
+//
+// PORT is "COM1".."COM8" (/dev/ttyS0..7) or a device path. The call records
+// the device sends go into the call-log store ("protocol.db" beside the
+// program), as in the manager. Exit code 0 success, 1 failure, 2 bad usage.
+#include <string>
+#include <vector>
+
+namespace bvtool {
+
+// True for "read", "write" and "command".
+bool IsDeviceCommand(const std::string& name);
+// args[0] is the subcommand.
+int RunDeviceCommand(const std::vector<std::string>& args);
+// The usage lines of the device subcommands.
+const char* DeviceUsage();
+
+} // namespace bvtool

@@ -1,0 +1,44 @@
+// bvtool: the manager's command-line companion for scripting and support.
+// Each subcommand lives in its own file; this table names them.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include "app/settings.h"
+#include "tools/bvtool/device_commands.h"
+
+namespace {
+
+int Usage()
+{
+    std::fprintf(stderr, "usage:\n%s", bvtool::DeviceUsage());
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    wxInitializer init;
+    if (!init.IsOk()) {
+        std::fprintf(stderr, "bvtool: cannot initialise the toolkit\n");
+        return 1;
+    }
+    // Diagnostics (the store's SQL errors, the link's causes) on standard error.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty() || args[0] == "-h" || args[0] == "--help")
+        return Usage();
+    if (bvtool::IsDeviceCommand(args[0])) {
+        // The manager's settings store (the connection reads its defaults there).
+        wxConfigBase* previous = bv::settings::InstallSettingsStore();
+        const int rc = bvtool::RunDeviceCommand(args);
+        bv::settings::RestoreSettingsStore(previous);
+        return rc;
+    }
+    std::fprintf(stderr, "bvtool: unknown subcommand %s\n", args[0].c_str());
+    return Usage();
+}
