@@ -152,8 +152,28 @@ void PtySimHost::ToManager(const std::uint8_t* bytes, std::size_t size)
         std::lock_guard<std::mutex> lock(m_faultMutex);
         keep = m_out.Apply(frame, m_faults, m_dropped, m_corrupted);
     }
-    if (keep)
-        WriteMaster(frame.data(), frame.size());
+    if (!keep)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_captureMutex);
+        if (m_capture)
+            m_captured.insert(m_captured.end(), frame.begin(), frame.end());
+    }
+    WriteMaster(frame.data(), frame.size());
+}
+
+void PtySimHost::SetCapture(bool capture)
+{
+    std::lock_guard<std::mutex> lock(m_captureMutex);
+    m_capture = capture;
+}
+
+Bytes PtySimHost::TakeCapture()
+{
+    std::lock_guard<std::mutex> lock(m_captureMutex);
+    Bytes out;
+    out.swap(m_captured);
+    return out;
 }
 
 void PtySimHost::FromManager(const std::uint8_t* bytes, std::size_t size)

@@ -63,6 +63,13 @@ public:
     void Start();
     void Stop();
 
+    // Keeps a copy of every byte sent to the manager (benchmarks compare a
+    // command with the raw transfer of the same bytes).
+    void SetCapture(bool capture);
+    Bytes TakeCapture();
+    // The master side of the terminal (for raw transfers while stopped).
+    int MasterFd() const { return m_master; }
+
     // Counters (frames seen on the line, faults applied).
     std::size_t FramesIn() const { return m_framesIn; }
     std::size_t FramesOut() const { return m_framesOut; }
@@ -107,6 +114,9 @@ private:
     int m_readsSeen = 0;
     std::atomic<int> m_writesTaken{0};
     Log m_log;
+    std::mutex m_captureMutex;
+    bool m_capture = false;
+    Bytes m_captured;
 };
 
 } // namespace bvsim
