@@ -387,4 +387,36 @@ TEST_F(DocumentTest, EveryCommandThatReplacesTheDocumentAsksWhileItIsModified)
     }
 }
 
+TEST_F(DocumentTest, PrintSendsTheReportWithoutBlankLinesThroughThePrintDialog)
+{
+    OpenFrame();
+    EXPECT_FALSE(Enabled(kIdPrint));
+    for (unsigned type : {769u, 1026u}) {
+        SCOPED_TRACE(type);
+        WriteBytes(PathOf("print.cnf"), ConfigBytes(type));
+        OpenFile(PathOf("print.cnf"));
+        EXPECT_TRUE(Enabled(kIdPrint));
+        ui.printedLines.clear();
+        ui.printedPages.clear();
+        Command(kIdPrint);
+        ASSERT_EQ(ui.printedLines.size(), 1u);
+        const wxArrayString& lines = ui.printedLines[0];
+        const wxString report = frame->GetConfig()->BuildReport();
+        EXPECT_EQ(lines, SplitReportLines(report));
+        EXPECT_GT(lines.size(), 20u);
+        for (const wxString& line : lines)
+            EXPECT_FALSE(line.empty());
+        EXPECT_EQ(ui.printedPages[0], int(lines.size() + 69) / 70);
+        // Printing changes nothing in the document.
+        EXPECT_FALSE(frame->GetConfig()->IsModified());
+        EXPECT_EQ(frame->GetFileName(), PathOf("print.cnf"));
+    }
+
+    wxString png;
+    if (wxGetEnv(wxT("BV_REPORT_PNG"), &png)) {
+        ConfigPrintout printout(ui.printedLines.back());
+        RenderPage(printout, 1, 1240, 1754).SaveFile(png, wxBITMAP_TYPE_PNG);
+    }
+}
+
 } // namespace

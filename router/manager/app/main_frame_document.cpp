@@ -25,6 +25,3 @@ void MainFrame::BindDocumentCommands()
     bind(kIdHelpContents, &MainFrame::ShowHelpContents);
     bind(kIdContextHelp, &MainFrame::ShowContextHelp);
 }
-
-// Printing (1004) until the configuration report is available.
-void MainFrame::PrintConfiguration() {}
