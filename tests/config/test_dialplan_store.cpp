@@ -436,6 +436,20 @@ TEST(DialPlanModified, OnlyRealChangesMarkTheRecord)
     EXPECT_TRUE(c.IsModified());
 }
 
+TEST(DialPlanViews, AReferenceFollowsTheRecord)
+{
+    bv::DeviceConfig c;
+    c.ApplyDefaults(257);
+    DialPlanStore& s = c.GetDialPlanStore();
+    EXPECT_FALSE(s.HasBlock());
+    c.Reset();
+    c.ApplyDefaults(1026);
+    EXPECT_EQ(&c.GetDialPlanStore(), &s);
+    EXPECT_TRUE(s.HasEntry("21", 2, 1));
+    c.Reset();
+    EXPECT_FALSE(c.GetDialPlanStore().HasBlock());
+}
+
 TEST(DialPlanViews, OtherTypesHaveNoStore)
 {
     for (unsigned type : {257u, 1027u}) {

@@ -64,7 +64,7 @@ std::size_t CopyInto(std::uint8_t* block, std::size_t blockSize, std::size_t off
 
 } // namespace
 
-DeviceConfig::DeviceConfig() { Reset(); }
+DeviceConfig::DeviceConfig() : m_store(new DialPlanStore()) { Reset(); }
 
 DeviceConfig::~DeviceConfig() = default;
 
@@ -79,7 +79,6 @@ void DeviceConfig::Reset()
     m_traceFirst.clear();
     m_traceSecond.clear();
     m_storeStale = true;
-    m_store.reset();
     m_modified = false;
 }
 
@@ -218,11 +217,12 @@ std::uint32_t DeviceConfig::GetDeviceClockSeconds() const { return HeaderU32(hdr
 void DeviceConfig::RebuildStoreView() const
 {
     const DialPlanStore::Geometry* g = DialPlanStore::GeometryFor(GetDeviceType());
+    // The view object stays the same, so a reference to it stays valid.
     DeviceConfig* self = const_cast<DeviceConfig*>(this);
     if (g)
-        m_store.reset(new DialPlanStore(self->m_main.data(), m_main.size(), *g, &self->m_modified));
+        *m_store = DialPlanStore(self->m_main.data(), m_main.size(), *g, &self->m_modified);
     else
-        m_store.reset(new DialPlanStore());
+        *m_store = DialPlanStore();
     m_storeStale = false;
 }
 
@@ -230,8 +230,7 @@ DialPlanStore& DeviceConfig::GetDialPlanStore()
 {
     // The view follows the device type: a type written after the last Reset
     // (a read fills the header block) gets its own geometry.
-    if (m_storeStale || !m_store ||
-        m_store->HasBlock() != (DialPlanStore::GeometryFor(GetDeviceType()) != nullptr))
+    if (m_storeStale || m_store->HasBlock() != (DialPlanStore::GeometryFor(GetDeviceType()) != nullptr))
         RebuildStoreView();
     return *m_store;
 }
