@@ -277,6 +277,11 @@ TEST(DeviceConfigTrace, CircularTraceComesOutInKeyOrder)
     d.AppendTraceLine(wxString(wxT("10 y")));  // equal key stays behind
     d.AppendTraceLine(wxString(wxT("11 z")));
     EXPECT_EQ(d.GetTraceText(), wxString(wxT("10 x\n10 y\n11 z\n")));
+    // A line without a blank is its own key.
+    DeviceConfig f;
+    for (const char* l : {"05", "05", "04"})
+        f.AppendTraceLine(std::string(l));
+    EXPECT_EQ(f.GetTraceText(), wxString(wxT("04\n05\n05\n")));
     // Keys compare as unsigned bytes.
     DeviceConfig e;
     e.AppendTraceLine(wxString(L"\u00E4 late"));

@@ -42,9 +42,11 @@ std::string TrimBytes(const std::string& s)
     return s.substr(b, e - b);
 }
 
+// The key of a trace line: the text before its first blank (a line of the
+// trace text also ends at its "\n").
 std::string FirstWord(const std::string& s)
 {
-    std::size_t n = s.find(' ');
+    std::size_t n = s.find_first_of(" \n");
     return n == std::string::npos ? s : s.substr(0, n);
 }
 
