@@ -1,0 +1,54 @@
+#include "pages/pbx_page_util.h"
+
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+
+#include "config/bvtext.h"
+#include "config/device_config.h"
+#include "config/dialplan_store.h"
+
+namespace bv {
+
+bool HasEditableStore(const DeviceConfig* config)
+{
+    if (!config || !DialPlanStore::GeometryFor(config->GetDeviceType()))
+        return false;
+    const DialPlanStore& store = config->GetDialPlanStore();
+    return store.HasBlock() && store.IsUsable();
+}
+
+void BuildStoreNotice(wxWindow* page, const DeviceConfig* config, const wxString& title)
+{
+    const bool hasGeometry = config && DialPlanStore::GeometryFor(config->GetDeviceType());
+    const wxString text = hasGeometry
+        ? BV_TR("Die Telefonanlagen-Daten dieser Konfiguration sind beschädigt.\n"
+                "Die Einstellungen dieser Seite können deshalb nicht bearbeitet werden.")
+        : BV_TR("Dieser Gerätetyp hat keine Telefonanlagen-Daten, die der Manager bearbeiten kann.\n"
+                "Diese Seite zeigt deshalb keine Einstellungen; die Konfiguration bleibt unverändert.");
+    wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
+    wxStaticBoxSizer* group = new wxStaticBoxSizer(wxVERTICAL, page, title);
+    wxStaticText* notice = new wxStaticText(group->GetStaticBox(), wxID_ANY, text);
+    notice->SetName(wxT("storeNotice"));
+    group->Add(notice, 0, wxALL, 8);
+    sizer->Add(group, 0, wxEXPAND | wxALL, 2);
+    page->SetSizer(sizer);
+    page->Layout();
+}
+
+std::string StoreBytes(const wxString& text) { return ToCp1252(text); }
+
+bool IsDigits(const std::string& text)
+{
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+int TextWidth(wxWindow* window, const wxString& text)
+{
+    return window->GetTextExtent(text).x;
+}
+
+} // namespace bv
