@@ -148,7 +148,9 @@ public:
     bool Load(const wxString& path);
     bool Save(const wxString& path);
     // The same format to and from memory or streams (used for atomic saves and
-    // tests). LoadFrom does not log; Load does.
+    // tests). LoadFrom does not log; Load does. SaveTo and SaveToBuffer leave
+    // the modified flag alone: a caller that writes a temporary file and
+    // renames it clears the flag once the rename has succeeded.
     bool LoadFrom(const std::uint8_t* data, std::size_t size);
     bool LoadFrom(std::istream& in);
     std::string SaveToBuffer() const;
