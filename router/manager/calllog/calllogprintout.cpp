@@ -106,7 +106,7 @@ void FillBand(wxDC& dc, const wxColour& colour, int x, int y, int width, int hei
     dc.DrawRectangle(x, y, width, height);
 }
 
-wxString CellText(int c, const CallLogPrintout::PrintedRow& r, const wxString& point)
+wxString RowCellText(int c, const CallLogPrintout::PrintedRow& r, const wxString& point)
 {
     const CallRow& call = r.call;
     const std::uint32_t start = static_cast<std::uint32_t>(call.start);
@@ -141,6 +141,11 @@ CallLogPrintout::CallLogPrintout(const DbHandle& store, const std::vector<std::i
     std::sort(m_marked.begin(), m_marked.end());
     const std::int64_t rows = m_marked.empty() ? CountCalls(m_store) : static_cast<std::int64_t>(m_marked.size());
     m_pageCount = static_cast<int>((rows + kRowsPerPage - 1) / kRowsPerPage);
+}
+
+wxString CallLogPrintout::CellText(int column, const PrintedRow& row)
+{
+    return RowCellText(column, row, MoneyDecimalPoint());
 }
 
 void CallLogPrintout::LoadIds()
@@ -301,7 +306,7 @@ void CallLogPrintout::DrawPage(wxDC& dc, int page)
         dc.SetTextForeground(*wxBLACK);
         SetPrintFont(dc, 200, false);
         for (int c = 0; c < 10; ++c)
-            DrawCell(dc, c, CellText(c, r, point), y, kRowHeight);
+            DrawCell(dc, c, RowCellText(c, r, point), y, kRowHeight);
         m_totalCharges += CallAmountCents(r.call.cost, true);
         m_totalSavings += CallAmountCents(r.call.savings, false);
         m_last.numbers.push_back(r.number);

@@ -55,6 +55,11 @@ public:
     // The rows page n shows, without drawing anything.
     std::vector<PrintedRow> PageRows(int page);
 
+    // The text of table column 0..9 for a row (the money decimal point of
+    // the locale).
+    static wxString CellText(int column, const PrintedRow& row);
+    const wxString& GetSortTitle() const { return m_sortTitle; }
+
     // Draws page n onto dc (as OnPrintPage does on the printout's own
     // context) and adds its rows to the totals.
     void DrawPage(wxDC& dc, int page);

@@ -1,0 +1,405 @@
+// The call-log page against a real store: what a fresh page shows, sorting
+// by column clicks with the sort history, column widths, deleting marked or
+// all rows with its questions, and the dialog side of the export.
+#include "calllog/calllogquery.h"
+#include "calllog/calllogview.h"
+#include "calllog/calltypes.h"
+#include "calllog_page_fixture.h"
+
+#include <algorithm>
+#include <wx/arrstr.h>
+#include <wx/filename.h>
+
+using namespace bv;
+using bvtest::CallLogPageTest;
+
+namespace {
+
+std::vector<std::int64_t> Reversed(std::vector<std::int64_t> v)
+{
+    std::reverse(v.begin(), v.end());
+    return v;
+}
+
+} // namespace
+
+// Fresh settings: every column 80 pixels, newest call first, the descending
+// marker on "Start", and the cells as the list shows them.
+TEST_F(CallLogPageTest, FreshPageShowsAllRowsNewestFirst)
+{
+    std::vector<std::int64_t> ids = Insert(12);
+    MakePage();
+    wxListCtrl* list = page->GetList();
+    ASSERT_EQ(list->GetItemCount(), 12);
+    EXPECT_EQ(page->GetRowIds(), Reversed(ids));
+    for (int c = 0; c < kCallLogColumnCount; ++c) {
+        EXPECT_EQ(list->GetColumnWidth(c), 80) << c;
+        EXPECT_EQ(HeaderImage(list, c), c == 1 ? CallLogPage::kImageDescending : -1) << c;
+    }
+    wxListItem title;
+    title.SetMask(wxLIST_MASK_TEXT);
+    list->GetColumn(5, title);
+    EXPECT_EQ(title.GetText(), wxString::FromUTF8("Gebühren"));
+
+    // Last row: call 0 (type 0, 0 seconds, 5 thousandths).
+    const wxString point = MoneyDecimalPoint();
+    EXPECT_EQ(list->GetItemText(11, 0), wxT("Ausg. Sprache +"));
+    EXPECT_EQ(list->GetItemText(11, 1), FormatDeviceTime(1800000000, "%c"));
+    EXPECT_EQ(list->GetItemText(11, 2), wxT("00:00:00"));
+    EXPECT_EQ(list->GetItemText(11, 3), wxT("55"));
+    EXPECT_EQ(list->GetItemText(11, 4), wxT("030100000"));
+    EXPECT_EQ(list->GetItemText(11, 5), wxT("0") + point + wxT("01"));
+    EXPECT_EQ(list->GetItemText(11, 6), wxT("0") + point + wxT("00"));
+    EXPECT_EQ(list->GetItemText(11, 7), wxT("01013"));
+    EXPECT_EQ(list->GetItemText(11, 8), wxT("123456"));
+    // First row: call 11 (type 3).
+    EXPECT_EQ(list->GetItemText(0, 0), wxT("Eing. Sprache -"));
+    EXPECT_EQ(list->GetItemText(0, 2), wxT("00:00:11"));
+    wxListItem item;
+    item.SetId(0);
+    item.SetMask(wxLIST_MASK_IMAGE);
+    ASSERT_TRUE(list->GetItem(item));
+    EXPECT_EQ(item.GetImage(), 3 + CallLogPage::kFirstTypeImage);
+
+    EXPECT_EQ(ConfigText(wxT("/Settings/SortHistory")), wxT("<none>")); // nothing written by opening
+}
+
+// The list cells of one call: duration over a day, amounts rounded up and
+// truncated, unknown type without text.
+TEST(CallLogListCells, Texts)
+{
+    CallRow r;
+    r.type = 6;
+    r.duration = 3725;
+    r.cost = 1234;
+    r.savings = 1234;
+    EXPECT_EQ(CallLogList::CellText(r, 0, wxT(",")), wxT("Eing. Daten +"));
+    EXPECT_EQ(CallLogList::CellText(r, 2, wxT(",")), wxT("01:02:05"));
+    EXPECT_EQ(CallLogList::CellText(r, 5, wxT(",")), wxT("1,24"));
+    EXPECT_EQ(CallLogList::CellText(r, 6, wxT(",")), wxT("1,23"));
+    r.duration = 90061;
+    EXPECT_EQ(CallLogList::CellText(r, 2, wxT(",")), wxT("25:01:01"));
+    r.type = 9;
+    EXPECT_EQ(CallLogList::CellText(r, 0, wxT(",")), wxString());
+}
+
+// The history rules of column clicks, from the settings the page finds.
+TEST_F(CallLogPageTest, ColumnClicksBuildTheSortHistory)
+{
+    struct Case
+    {
+        const char* storedHistory; // nullptr: no key
+        int storedColumn;
+        int storedDirection;
+        std::vector<int> clicks;
+        const char* history;
+        int column;
+        int direction;
+    };
+    const Case cases[] = {
+        {nullptr, 1, 1, {2}, "DURATION DESC", 2, 1},
+        {nullptr, 1, 1, {2, 1}, "START DESC,DURATION DESC", 1, 1},
+        {nullptr, 1, 1, {2, 1, 1}, "START ASC,DURATION DESC", 1, 0},
+        {"COST ASC,START DESC", 1, 1, {5}, "COST DESC,START DESC", 5, 1},
+        {"COST ASC,START DESC", 5, 0, {5}, "COST DESC,START DESC", 5, 1},
+        {"START DESC,,bogus,TYPE ASC", 1, 1, {0}, "TYPE DESC,START DESC", 0, 1},
+        {nullptr, 1, 1, {8, 8, 7}, "PROVIDER ASC,SERIAL ASC", 7, 0},
+    };
+    Insert(3);
+    for (const Case& c : cases) {
+        wxConfigBase* cfg = wxConfigBase::Get();
+        cfg->DeleteAll();
+        if (c.storedHistory)
+            cfg->Write(wxT("/Settings/SortHistory"), wxString::FromUTF8(c.storedHistory));
+        cfg->Write(wxT("/Settings/SortColumn"), c.storedColumn);
+        cfg->Write(wxT("/Settings/SortDirection"), c.storedDirection);
+        MakePage();
+        for (int k : c.clicks)
+            ClickColumn(k);
+        SCOPED_TRACE(c.history);
+        EXPECT_EQ(ConfigText(wxT("/Settings/SortHistory")), wxString::FromUTF8(c.history));
+        EXPECT_EQ(cfg->ReadLong(wxT("/Settings/SortColumn"), -1), c.column);
+        EXPECT_EQ(cfg->ReadLong(wxT("/Settings/SortDirection"), -1), c.direction);
+        for (int k = 0; k < kCallLogColumnCount; ++k)
+            EXPECT_EQ(HeaderImage(page->GetList(), k), k == c.column ? c.direction : -1) << k;
+        page->Destroy();
+        page = nullptr;
+    }
+}
+
+// Re-sorting puts the same rows in the store's new order, with earlier
+// choices as tie-breakers; marks and the focus follow their rows.
+TEST_F(CallLogPageTest, SortReordersTheRowsAndKeepsMarks)
+{
+    // Four calls, two costs: the cost ties are broken by the start.
+    std::vector<std::int64_t> ids;
+    const int costs[] = {500, 100, 500, 100};
+    for (int i = 0; i < 4; ++i) {
+        CallRecordRow r = bvtest::MakeCall(1800000000 + 60 * i, 10, "0301", "55", costs[i], 0);
+        ASSERT_EQ(CallLogDatabase::InsertBatch(db, {r}).inserted, 1);
+        ids.push_back(db.LastInsertId());
+    }
+    wxConfigBase::Get()->Write(wxT("/Settings/SortHistory"), wxT("START DESC"));
+    MakePage();
+    EXPECT_EQ(page->GetRowIds(), Reversed(ids));
+    Mark({0}); // ids[3]
+    page->GetList()->SetItemState(1, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED); // ids[2]
+
+    ClickColumn(5); // COST DESC,START DESC
+    std::vector<std::int64_t> want = {ids[2], ids[0], ids[3], ids[1]};
+    EXPECT_EQ(page->GetRowIds(), want);
+    EXPECT_EQ(page->GetMarkedIds(), std::vector<std::int64_t>{ids[3]});
+    EXPECT_EQ(page->GetList()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 2);
+    EXPECT_EQ(page->GetList()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED), 0);
+    EXPECT_EQ(page->GetList()->GetItemText(0, 5), wxT("0") + MoneyDecimalPoint() + wxT("50"));
+
+    ClickColumn(5); // COST ASC,START DESC
+    want = {ids[3], ids[1], ids[2], ids[0]};
+    EXPECT_EQ(page->GetRowIds(), want);
+
+    // A row another connection deleted meanwhile goes first; a row added
+    // meanwhile stays out of the list until the page is built again.
+    ASSERT_TRUE(db.Execute(wxString::Format(wxT("DELETE FROM PROTOCOL WHERE ID = %lld"),
+                                            static_cast<long long>(ids[2]))));
+    Insert(1, 50);
+    ClickColumn(5);
+    want = {ids[2], ids[0], ids[3], ids[1]};
+    EXPECT_EQ(page->GetRowIds(), want);
+}
+
+// The width of a dragged column goes to "/Settings/Width<n>" and is used by
+// the next page.
+TEST_F(CallLogPageTest, DraggedWidthIsStoredAndReused)
+{
+    Insert(2);
+    MakePage();
+    page->GetList()->SetColumnWidth(4, 133);
+    wxListEvent e(wxEVT_LIST_COL_END_DRAG, CallLogPage::kIdList);
+    e.SetEventObject(page->GetList());
+    e.m_col = 4;
+    page->GetList()->GetEventHandler()->ProcessEvent(e);
+    EXPECT_EQ(wxConfigBase::Get()->ReadLong(wxT("/Settings/Width4"), -1), 133);
+    EXPECT_EQ(wxConfigBase::Get()->ReadLong(wxT("/Settings/Width3"), -1), -1);
+    page->Destroy();
+    MakePage();
+    EXPECT_EQ(page->GetList()->GetColumnWidth(4), 133);
+    EXPECT_EQ(page->GetList()->GetColumnWidth(3), 80);
+}
+
+// Delete with its questions: marked rows, all rows, cancel, nothing marked.
+TEST_F(CallLogPageTest, DeleteMarkedAllOrNothing)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<long> marked;
+        int answer;
+        const char* question;
+        long buttons;
+        int rowsLeft;
+    };
+    const Case cases[] = {
+        {"marked, yes", {1, 4, 9}, wxYES, "Nur die markierten Einträge löschen?", wxYES_NO | wxCANCEL, 7},
+        {"marked, no", {1, 4, 9}, wxNO, "Nur die markierten Einträge löschen?", wxYES_NO | wxCANCEL, 0},
+        {"marked, cancel", {1, 4, 9}, wxCANCEL, "Nur die markierten Einträge löschen?", wxYES_NO | wxCANCEL, 10},
+        {"none marked, yes", {}, wxYES, "Wirklich alle Einträge löschen?", wxYES_NO, 0},
+        {"none marked, no", {}, wxNO, "Wirklich alle Einträge löschen?", wxYES_NO, 10},
+        {"all marked, yes", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, wxYES, "Wirklich alle Einträge löschen?", wxYES_NO, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(DeleteAllCalls(db));
+        Insert(10);
+        MakePage();
+        std::vector<std::int64_t> before = page->GetRowIds();
+        Mark(c.marked);
+        ui.questions.clear();
+        ui.buttons.clear();
+        ui.answers = {c.answer};
+        Press(CallLogPage::kIdDelete);
+        ASSERT_EQ(ui.questions.size(), 1u);
+        EXPECT_EQ(ui.questions[0], wxString::FromUTF8(c.question));
+        EXPECT_EQ(ui.buttons[0], c.buttons);
+        EXPECT_EQ(page->GetList()->GetItemCount(), c.rowsLeft);
+        EXPECT_EQ(StoreCount(), c.rowsLeft);
+        EXPECT_EQ(page->GetList()->GetSelectedItemCount(), c.rowsLeft == 10 ? static_cast<int>(c.marked.size()) : 0);
+        // What is left is the unmarked rows in their order, in list and store.
+        std::vector<std::int64_t> left;
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            bool marked = std::find(c.marked.begin(), c.marked.end(), static_cast<long>(i)) != c.marked.end();
+            if (c.rowsLeft == 10 || (c.rowsLeft > 0 && !marked))
+                left.push_back(before[i]);
+        }
+        EXPECT_EQ(page->GetRowIds(), left);
+        EXPECT_EQ(FetchOrderedIds(db, SortHistory::Default(1, 1)), left);
+        page->Destroy();
+        page = nullptr;
+    }
+}
+
+// An empty list asks the delete-all question too; Yes empties the store.
+TEST_F(CallLogPageTest, DeleteOnEmptyListAsksDeleteAll)
+{
+    MakePage();
+    Insert(2); // arrived after the page was built: not in the list
+    ui.answers = {wxYES};
+    Press(CallLogPage::kIdDelete);
+    ASSERT_EQ(ui.questions.size(), 1u);
+    EXPECT_EQ(ui.questions[0], wxString::FromUTF8("Wirklich alle Einträge löschen?"));
+    EXPECT_EQ(StoreCount(), 0);
+}
+
+// A store that refuses the delete (another connection holds the write lock)
+// keeps its rows, and so does the list.
+TEST_F(CallLogPageTest, FailedDeleteChangesNeitherStoreNorList)
+{
+    Insert(5);
+    CallLogDatabase::SetBusyTimeout(50);
+    MakePage();
+    CallLogDatabase::SetBusyTimeout(5000);
+    DbHandle other = CallLogDatabase::Open();
+    ASSERT_TRUE(other.Execute(wxT("BEGIN EXCLUSIVE")));
+    Mark({1, 2});
+    ui.answers = {wxYES};
+    {
+        bvtest::LogCapture log;
+        Press(CallLogPage::kIdDelete);
+    }
+    EXPECT_EQ(page->GetList()->GetItemCount(), 5);
+    ASSERT_TRUE(other.Execute(wxT("ROLLBACK")));
+    EXPECT_EQ(StoreCount(), 5);
+    // The page's connection is usable again: the next delete works.
+    ui.answers = {wxYES};
+    Press(CallLogPage::kIdDelete);
+    EXPECT_EQ(page->GetList()->GetItemCount(), 3);
+    EXPECT_EQ(StoreCount(), 3);
+}
+
+namespace {
+
+// The rows of a CSV file as Python's csv module reads them (delimiter ";",
+// cp1252); false when python3 cannot run.
+bool ReadCsv(const bvtest::TempStoreDir& dir, const wxString& csv, std::vector<wxArrayString>* rows)
+{
+    wxString script = dir.File(wxT("readcsv.py"));
+    bvtest::WriteBytes(script, "import csv,sys\n"
+                               "with open(sys.argv[1], newline='', encoding='cp1252') as f:\n"
+                               "    rows = list(csv.reader(f, delimiter=';'))\n"
+                               "sys.stdout.buffer.write('\\x1e'.join('\\x1f'.join(r) for r in rows).encode())\n");
+    FILE* p = popen((wxT("python3 '") + script + wxT("' '") + csv + wxT("' 2>/dev/null")).utf8_str(), "r");
+    if (!p)
+        return false;
+    std::string got;
+    char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        got.append(buf, n);
+    if (pclose(p) != 0 || got.empty())
+        return false;
+    rows->clear();
+    for (const wxString& line : wxSplit(wxString::FromUTF8(got), wxT('\x1e'), 0))
+        rows->push_back(wxSplit(line, wxT('\x1f'), 0));
+    return true;
+}
+
+std::vector<std::int64_t> ExportedIds(const bv::DbHandle& db)
+{
+    std::vector<std::int64_t> ids;
+    DbStatement st = db.Prepare(wxT("SELECT ID FROM PROTOCOL WHERE EXPORTED = 1 ORDER BY ID"), wxT("test"));
+    while (st.Step())
+        ids.push_back(st.ColumnInt64(0));
+    return ids;
+}
+
+} // namespace
+
+// Export of everything (nothing marked: no question) and of 2 marked rows of
+// 5 (Yes), each in the list's sort order, read back with Python's csv
+// module; a remote number holding a quote and a semicolon survives.
+TEST_F(CallLogPageTest, ExportAllAndMarkedRows)
+{
+    std::vector<std::int64_t> ids = Insert(4);
+    CallRecordRow odd = bvtest::MakeCall(1700000000, 3725, "0\"30;1", "55", 1230, 1231);
+    ASSERT_EQ(CallLogDatabase::InsertBatch(db, {odd}).inserted, 1);
+    ids.push_back(db.LastInsertId()); // the oldest call: last in the list
+    MakePage();
+    const wxString out = dir.File(wxT("export.csv"));
+    ui.exportPath = out;
+    const wxString point = MoneyDecimalPoint();
+
+    Press(CallLogPage::kIdExport);
+    EXPECT_TRUE(ui.questions.empty());
+    EXPECT_EQ(ui.selectorOpened, 1);
+    std::vector<wxArrayString> rows;
+    if (!ReadCsv(dir, out, &rows))
+        GTEST_SKIP() << "python3 is not available";
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[0][0], wxT("Seriennummer"));
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        ASSERT_EQ(rows[i].size(), 12u) << i;
+    EXPECT_EQ(rows[1][8], wxT("030100003")); // newest first, like the list
+    EXPECT_EQ(rows[5][8], wxT("0\"30;1"));
+    EXPECT_EQ(rows[5][4], wxT("01:02:05"));
+    EXPECT_EQ(rows[5][10], wxT("1") + point + wxT("23"));
+    EXPECT_EQ(rows[5][11], wxT("1") + point + wxT("24"));
+    EXPECT_EQ(ExportedIds(db), ids);
+
+    // Two marked rows, answered Yes: only those, in list order, flagged alone.
+    ASSERT_TRUE(db.Execute(wxT("UPDATE PROTOCOL SET EXPORTED = 0")));
+    Mark({4, 1}); // the odd call and call 2
+    ui.answers = {wxYES};
+    Press(CallLogPage::kIdExport);
+    ASSERT_EQ(ui.questions.size(), 1u);
+    EXPECT_EQ(ui.questions[0], wxString::FromUTF8("Nur die markierten Einträge exportieren?"));
+    EXPECT_EQ(ui.buttons[0], static_cast<long>(wxYES_NO));
+    ASSERT_TRUE(ReadCsv(dir, out, &rows));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1][8], wxT("030100002"));
+    EXPECT_EQ(rows[2][8], wxT("0\"30;1"));
+    std::vector<std::int64_t> marked = {ids[2], ids[4]};
+    EXPECT_EQ(ExportedIds(db), marked);
+
+    // The same marks answered No: everything again.
+    ui.answers = {wxNO};
+    Press(CallLogPage::kIdExport);
+    ASSERT_TRUE(ReadCsv(dir, out, &rows));
+    EXPECT_EQ(rows.size(), 6u);
+    EXPECT_EQ(ExportedIds(db), ids);
+}
+
+// A cancelled selector writes nothing and flags nothing; an empty list
+// neither asks nor opens the selector.
+TEST_F(CallLogPageTest, ExportCancelledOrEmpty)
+{
+    Insert(3);
+    MakePage();
+    ui.exportPath = wxString();
+    Press(CallLogPage::kIdExport);
+    EXPECT_EQ(ui.selectorOpened, 1);
+    EXPECT_TRUE(ExportedIds(db).empty());
+    EXPECT_FALSE(wxFileName::FileExists(dir.File(wxT("export.csv"))));
+
+    ASSERT_TRUE(DeleteAllCalls(db));
+    page->Destroy();
+    MakePage();
+    Press(CallLogPage::kIdExport);
+    Press(CallLogPage::kIdPrint);
+    EXPECT_EQ(ui.selectorOpened, 1);
+    EXPECT_EQ(ui.printed, 0);
+    EXPECT_TRUE(ui.questions.empty());
+}
+
+// A store that cannot be opened gives an empty page whose buttons do nothing
+// harmful.
+TEST_F(CallLogPageTest, UnopenableStoreShowsAnEmptyList)
+{
+    db.Release();
+    wxRemoveFile(dir.File(wxT("protocol.db")));
+    wxFileName::Mkdir(dir.File(wxT("protocol.db")));
+    bvtest::LogCapture log;
+    MakePage();
+    EXPECT_EQ(page->GetList()->GetItemCount(), 0);
+    ClickColumn(3);
+    EXPECT_EQ(page->GetList()->GetItemCount(), 0);
+    EXPECT_EQ(log.Count(wxT("SQLite error")), 1);
+}
