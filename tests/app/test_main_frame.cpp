@@ -164,6 +164,12 @@ TEST_F(FrameTest, LinkTypeMenuWritesTheSettingAndMarksOnlyTheChosenItem)
 
 TEST_F(FrameTest, UnknownLinkTypeLeavesTheFrameWithoutLinkAndWithoutRead)
 {
+    for (long stored : {-1L, 3L, 4294967296L}) { // the last one is 0 when cut to 32 bits
+        settings::Write(settings::ComType, stored);
+        OpenFrame();
+        EXPECT_EQ(frame->GetLink(), nullptr) << stored;
+        EXPECT_FALSE(Checked(kIdLinkIsdn)) << stored;
+    }
     settings::Write(settings::ComType, 7);
     settings::Write(settings::DirectDownload, true);
     OpenFrame();

@@ -180,6 +180,11 @@ TEST_F(ManagerProcessTest, SecondInstanceIsRefusedInTheCatalogsLanguage)
         EXPECT_NE(second->ExitCode(), 0);
         EXPECT_NE(second->Errors().find(c.expected), std::string::npos) << second->Errors();
         EXPECT_FALSE(second->HasWindow());
+        // The refused instance leaves the first one's lock alone.
+        bool lockKept = false;
+        for (const auto& entry : fs::directory_iterator(root / "home"))
+            lockKept |= entry.path().filename().string().rfind("BVManager-", 0) == 0;
+        EXPECT_TRUE(lockKept);
 
         // The first one is untouched and ends normally on a signal.
         EXPECT_TRUE(first->Running());

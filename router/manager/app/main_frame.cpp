@@ -42,9 +42,10 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title)
     helpController = new wxHtmlHelpController(wxHF_DEFAULT_STYLE, nullptr);
     AddHelpBook();
 
-    linkType = static_cast<int>(settings::Read(settings::ComType));
+    const long storedType = settings::Read(settings::ComType);
     static const int linkItems[] = {kIdLinkIsdn, kIdLinkDirect, kIdLinkSerial};
-    if (linkType >= 0 && linkType <= 2)
+    linkType = storedType >= 0 && storedType <= 2 ? static_cast<int>(storedType) : static_cast<int>(settings::kComTypeNone);
+    if (linkType >= 0)
         GetMenuBar()->Check(linkItems[linkType], true);
     link = CreateConnection(linkType);
     GetMenuBar()->Check(kIdReadAfterStart, settings::Read(settings::DirectDownload));

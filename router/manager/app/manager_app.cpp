@@ -84,6 +84,7 @@ bool ManagerApp::OnInit()
     }
     if (m_instanceChecker->IsAnotherRunning()) {
         wxLogError(wxT("%s"), BV_TR("Programm läuft schon"));
+        ReleaseResources(); // the toolkit skips OnExit when OnInit fails
         return false;
     }
 
@@ -96,10 +97,20 @@ bool ManagerApp::OnInit()
     m_mainFrame->Show();
 
     // 9. Password and read after start.
-    return m_mainFrame->StartupCheck();
+    if (!m_mainFrame->StartupCheck()) {
+        ReleaseResources();
+        return false;
+    }
+    return true;
 }
 
 int ManagerApp::OnExit()
+{
+    ReleaseResources();
+    return wxApp::OnExit();
+}
+
+void ManagerApp::ReleaseResources()
 {
     delete m_instanceChecker;
     m_instanceChecker = nullptr;
@@ -108,7 +119,6 @@ int ManagerApp::OnExit()
         m_previousConfig = nullptr;
         m_storeInstalled = false;
     }
-    return wxApp::OnExit();
 }
 
 void ManagerApp::OnFatalException()

@@ -26,6 +26,9 @@ public:
     const wxString& GetLanguageCode() const { return m_languageCode; }
 
 private:
+    // Releases the instance lock and puts the previous settings store back.
+    void ReleaseResources();
+
     wxString m_crashReportPath;
     wxSingleInstanceChecker* m_instanceChecker = nullptr;
     wxString m_languageCode;
