@@ -465,6 +465,18 @@ bool DialPlanStore::Impl::Validate(bool full, std::string* why) const
     sorted(kAttributeList, true, "attribute map");
     if (!ok)
         return false;
+    // A diversion or attribute entry lives only as long as it has children.
+    for (int list : {kDiversionList, kAttributeList}) {
+        bool childless = false;
+        Walk(W(HeadPos(list)), [&](std::uint16_t p) {
+            childless = N(p, 2) == kNone;
+            return !childless;
+        });
+        if (childless) {
+            Fail(why, "map entry without children");
+            return false;
+        }
+    }
     bool countsOk = true;
     Walk(W(HeadPos(kStringList)), [&](std::uint16_t n) {
         if (N(n, 2) != refs[n / 4] && countsOk) {
