@@ -52,23 +52,27 @@ const int kHeaderLastEnd = 19400;
 const wxColour kShade(224, 224, 224);
 
 // The font of the given size (as passed to the font constructor), sans-serif,
-// upright. Where the device measures points unlike the page units (a printer
-// context may), the size is corrected so that the text is about 1.5 units
-// high per point of size: 240 gives about 3.6 mm lines, 200 about 3 mm, and
-// both stay inside their 700- and 500-unit bars.
-void SetPrintFont(wxDC& dc, int size, bool bold)
+// upright. Devices measure points differently (a screen-like context at 96
+// dots per inch, a printer at its own resolution), so the size is corrected
+// until a line of text is about 1.35 page units high per point of size:
+// 240 gives lines of about 3.2 mm, 200 about 2.7 mm, inside their 700- and
+// 500-unit bars and narrow enough for the widest cells ("00:00:00").
+wxFont MakePrintFont(wxDC& dc, int size, bool bold)
 {
     const wxFontWeight weight = bold ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL;
-    wxFont font(size, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, weight);
-    dc.SetFont(font);
-    wxCoord w = 0, h = 0;
-    dc.GetTextExtent(wxT("Xg"), &w, &h);
-    const double target = size * 1.5;
-    if (h > 0 && (h < target * 0.7 || h > target * 1.3)) {
-        int corrected = std::max(1, static_cast<int>(size * target / h));
-        dc.SetFont(wxFont(corrected, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, weight));
+    const double target = size * 1.35;
+    int used = size;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        dc.SetFont(wxFont(used, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, weight));
+        wxCoord w = 0, h = 0;
+        dc.GetTextExtent(wxT("Xg"), &w, &h);
+        if (h <= 0 || (h > target * 0.95 && h < target * 1.05))
+            break;
+        used = std::max(1, static_cast<int>(used * target / h));
     }
+    return wxFont(used, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, weight);
 }
+
 
 wxCoord TextWidth(wxDC& dc, const wxString& text)
 {
@@ -128,6 +132,13 @@ wxString RowCellText(int c, const CallLogPrintout::PrintedRow& r, const wxString
 }
 
 } // namespace
+
+// The three fonts of a page: header labels, header values and titles, rows
+// and foot bar.
+struct PrintFonts
+{
+    wxFont label, title, row;
+};
 
 CallLogPrintout::CallLogPrintout(const DbHandle& store, const std::vector<std::int64_t>& markedIds,
                                  const SortHistory& order, const wxString& sortTitle)
@@ -239,7 +250,7 @@ void CallLogPrintout::DrawHeader(wxDC& dc, int page)
         {BV_TR("Währ."), wxT("EURO"), wxT("EURO")},
         {BV_TR("Sort. nach"), m_sortTitle, wxString()},
     };
-    SetPrintFont(dc, 240, true);
+    dc.SetFont(m_fonts->label);
     wxCoord widths[6];
     wxCoord used = 0;
     for (int i = 0; i < 6; ++i) {
@@ -251,10 +262,10 @@ void CallLogPrintout::DrawHeader(wxDC& dc, int page)
     wxCoord x = kHeaderFirstX;
     for (int i = 0; i < 6; ++i) {
         const wxString label = items[i].label + wxT(": ");
-        SetPrintFont(dc, 240, true);
+        dc.SetFont(m_fonts->label);
         const wxCoord labelWidth = TextWidth(dc, label);
         dc.DrawText(label, x, CentredTop(dc, label, kHeaderTop, kHeaderHeight));
-        SetPrintFont(dc, 240, false);
+        dc.SetFont(m_fonts->title);
         dc.DrawText(items[i].value, x + labelWidth, CentredTop(dc, items[i].value, kHeaderTop, kHeaderHeight));
         x += widths[i];
         const int gapsLeft = 5 - i;
@@ -270,7 +281,7 @@ void CallLogPrintout::DrawTitles(wxDC& dc)
 {
     FillBand(dc, *wxBLACK, kBarLeft, kTitleTop, kBarWidth, kTitleHeight);
     dc.SetTextForeground(*wxWHITE);
-    SetPrintFont(dc, 240, false);
+    dc.SetFont(m_fonts->title);
     for (int c = 0; c < 10; ++c)
         DrawCell(dc, c, BV_TR(kColumns[c].title), kTitleTextTop, kTitleTextHeight);
 }
@@ -294,6 +305,8 @@ void CallLogPrintout::DrawPage(wxDC& dc, int page)
     dc.SetBackgroundMode(wxTRANSPARENT);
     dc.SetPen(*wxTRANSPARENT_PEN);
 
+    PrintFonts fonts{MakePrintFont(dc, 240, true), MakePrintFont(dc, 240, false), MakePrintFont(dc, 200, false)};
+    m_fonts = &fonts;
     DrawHeader(dc, page);
     DrawTitles(dc);
 
@@ -304,7 +317,7 @@ void CallLogPrintout::DrawPage(wxDC& dc, int page)
         if (shaded)
             FillBand(dc, kShade, kBarLeft, y, kBarWidth, kRowHeight);
         dc.SetTextForeground(*wxBLACK);
-        SetPrintFont(dc, 200, false);
+        dc.SetFont(m_fonts->row);
         for (int c = 0; c < 10; ++c)
             DrawCell(dc, c, RowCellText(c, r, point), y, kRowHeight);
         m_totalCharges += CallAmountCents(r.call.cost, true);
@@ -316,7 +329,7 @@ void CallLogPrintout::DrawPage(wxDC& dc, int page)
 
     FillBand(dc, *wxBLACK, kBarLeft, y, kBarWidth, kRowHeight);
     dc.SetTextForeground(*wxWHITE);
-    SetPrintFont(dc, 200, false);
+    dc.SetFont(m_fonts->row);
     m_last.footTop = y;
     m_last.footText = page == m_pageCount ? BV_TR("G E S A M T S U M M E") : BV_TR("Ü B E R T R A G");
     m_last.footCharges = FormatCents(m_totalCharges, point);
@@ -324,6 +337,7 @@ void CallLogPrintout::DrawPage(wxDC& dc, int page)
     dc.DrawText(m_last.footText, kColumns[7].left, CentredTop(dc, m_last.footText, y, kRowHeight));
     DrawCell(dc, 8, m_last.footCharges, y, kRowHeight);
     DrawCell(dc, 9, m_last.footSavings, y, kRowHeight);
+    m_fonts = nullptr;
 }
 
 } // namespace bv

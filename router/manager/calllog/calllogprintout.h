@@ -25,6 +25,10 @@
 class wxDC;
 
 namespace bv {
+struct PrintFonts;
+}
+
+namespace bv {
 
 class CallLogPrintout : public wxPrintout
 {
@@ -103,6 +107,7 @@ private:
     std::int64_t m_totalCharges = 0;
     std::int64_t m_totalSavings = 0;
     PageSummary m_last;
+    const PrintFonts* m_fonts = nullptr; // while a page is drawn
 };
 
 } // namespace bv
