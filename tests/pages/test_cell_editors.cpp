@@ -4,6 +4,7 @@
 #include <vector>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
+#include <wx/weakref.h>
 
 #include "pages/cell_editors.h"
 #include "page_test_util.h"
@@ -147,8 +148,9 @@ TEST_F(CellEditorTest, ChoiceEditorEscapeSendsNothing)
     EXPECT_EQ(row.y - 4, editor->GetPosition().y);
     EXPECT_EQ(wxT("Analog 1"), editor->GetValue());
     editor->SetSelection(1);
+    wxWeakRef<CellChoiceEditor> alive(editor);
     bvtest::PressKey(editor, WXK_ESCAPE);
-    EXPECT_TRUE(editor->IsFinished());
+    EXPECT_FALSE(alive);  // finished and deleted at the next idle time
     EXPECT_TRUE(events.empty());
 }
 

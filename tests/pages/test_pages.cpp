@@ -587,6 +587,8 @@ TEST_F(PageTest, ProviderPageShowsTheLinkOnlyWithAnAddress)
 
 TEST_F(PageTest, EveryPageChangesTheRecordThatIsSavedAndLoaded)
 {
+    if (const char* dir = std::getenv("BV_PAGE_SHOTS"))  // for looking at it in the program
+        config->Save(wxString::FromUTF8(dir) + wxT("/fixture.cnf"));
     std::vector<ConfigPage*> pages;
     auto visit = [&](ConfigPage* page) {
         pages.push_back(page);
