@@ -3,3 +3,4 @@ bv_test(test_serial_e2e SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_serial_e2e.cpp LI
 # The manager's windows over the serial connection (needs a display).
 bv_test(test_serial_gui GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_serial_gui.cpp LIBS bv_app bv_devsim_host)
 add_dependencies(test_serial_gui bv_program_files)
+bv_test(test_transfer_dialog GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_transfer_dialog.cpp LIBS bv_com_ui)
