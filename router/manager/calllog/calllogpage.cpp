@@ -12,6 +12,7 @@
 
 #include <wx/button.h>
 #include <wx/imaglist.h>
+#include <wx/image.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/sizer.h>
@@ -32,6 +33,8 @@ wxImage LoadImage(const char* name)
         wxLogMessage(wxT("Picture %s is missing"), BV_U8(name));
         return wxImage();
     }
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
     wxMemoryInputStream in(r.data, r.size);
     return wxImage(in, wxBITMAP_TYPE_PNG);
 }

@@ -2,6 +2,7 @@
 
 #include "app/program_dir.h"
 #include "calllog/calltypes.h"
+#include "calllog/readbatch.h"
 #include "calllog/wmfdc.h"
 #include "config/bvtext.h"
 
@@ -185,7 +186,11 @@ std::vector<CallLogPrintout::PrintedRow> CallLogPrintout::PageRows(int page)
     const std::size_t count = std::min<std::size_t>(kRowsPerPage, m_ids.size() - first);
     // A row deleted since the IDs were read is left out, and the running
     // numbers stay those of the rows' places in the printout.
-    std::vector<CallRow> calls = FetchCallsByIds(m_store, m_ids.data() + first, count);
+    std::vector<CallRow> calls;
+    {
+        ReadBatch batch(m_store);
+        calls = FetchCallsByIds(m_store, m_ids.data() + first, count);
+    }
     std::size_t c = 0;
     for (std::size_t i = 0; i < count && c < calls.size(); ++i) {
         if (calls[c].id != m_ids[first + i])

@@ -1,6 +1,7 @@
 #include "calllog/calllogview.h"
 
 #include "calllog/calltypes.h"
+#include "calllog/readbatch.h"
 
 #include <algorithm>
 
@@ -164,6 +165,7 @@ void CallLogList::Load(long from, long to) const
         return;
     for (std::int64_t id : wanted)
         m_cache[id] = CallRow(); // id 0: not in the store (replaced below when it is)
+    ReadBatch batch(m_store);
     for (CallRow& row : FetchCallsByIds(m_store, wanted.data(), wanted.size()))
         m_cache[row.id] = std::move(row);
 }

@@ -1,0 +1,194 @@
+// The call-log page on a large store, each step against the sqlite3 shell
+// running the same query on the same file in the same run:
+//   open    building the page (sorted IDs, first screen drawn) vs the shell
+//           listing the page's rows (all columns) in the same order;
+//   re-sort a column click (IDs in the new order, rows rearranged) vs the
+//           shell listing the IDs in that order;
+//   export  the page's export of all rows to a CSV file vs the shell writing
+//           the export query's rows to a file;
+//   print   computing every print page (page count, each page's 44 rows)
+//           and drawing the first and last page into an A4 bitmap vs the
+//           shell listing the print query's rows.
+// Needs a display (xvfb-run). Usage: bench_calllog_page [rows] (default
+// 100000; 1000000 is the large case, not part of any test run).
+#include "calllog/calllogdb.h"
+#include "calllog/calllogpage.h"
+#include "calllog/calllogprintout.h"
+#include "calllog/calllogquery.h"
+#include "calllog/calllogui.h"
+#include "config/bvtext.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/config.h>
+#include <wx/dcmemory.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/listctrl.h>
+#include <wx/log.h>
+#include <wx/memconf.h>
+
+using namespace bv;
+
+namespace {
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+std::string Utf8(const wxString& s)
+{
+    return std::string(s.utf8_str());
+}
+
+void Pump()
+{
+    for (int i = 0; i < 5; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxYield();
+    }
+}
+
+// Runs the shell on the store with one statement, output to outFile.
+double Shell(const std::string& db, const std::string& sql, const std::string& outFile = "/dev/null")
+{
+    std::string cmd = "sqlite3 -separator ';' '" + db + "' \"" + sql + "\" > '" + outFile + "'";
+    auto t0 = std::chrono::steady_clock::now();
+    int rc = std::system(cmd.c_str());
+    double s = Seconds(t0);
+    return rc == 0 ? s : -1;
+}
+
+void Report(const char* what, double ours, double shell)
+{
+    std::printf("  %-44s page %8.3f s   sqlite3 %8.3f s   ratio %.2f\n", what, ours, shell,
+                shell > 0 ? ours / shell : 0.0);
+}
+
+class FileUi : public CallLogUi
+{
+public:
+    wxString path;
+    wxString ChooseExportFile(wxWindow*) override { return path; }
+    int Ask(wxWindow*, const wxString&, long) override { return wxNO; }
+    bool Print(wxWindow*, wxPrintout&) override { return true; }
+};
+
+class BenchApp : public wxApp
+{
+public:
+    bool OnInit() override { return true; }
+};
+
+} // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(BenchApp);
+
+int main(int argc, char** argv)
+{
+    wxApp::SetInstance(new BenchApp);
+    if (!wxEntryStart(argc, argv))
+        return 2;
+    wxTheApp->CallOnInit();
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    wxInitAllImageHandlers();
+    delete wxConfigBase::Set(new wxMemoryConfig);
+    const long n = argc > 1 ? std::atol(argv[1]) : 100000;
+    if (std::system("sqlite3 -version > /dev/null 2>&1") != 0) {
+        std::printf("sqlite3 shell not found: no baseline\n");
+        return 1;
+    }
+
+    wxString dir = wxFileName::CreateTempFileName(wxT("bvbench"));
+    wxRemoveFile(dir);
+    wxFileName::Mkdir(dir, 0700);
+    const std::string d = Utf8(dir);
+    CallLogDatabase::SetDirectory(dir);
+    {
+        DbHandle db = CallLogDatabase::Open();
+        auto t0 = std::chrono::steady_clock::now();
+        db.Execute(wxString::Format(
+            wxT("WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i < %ld) "
+                "INSERT INTO PROTOCOL (SEQUENCE, TYPE, EXPORTED, TARIF, COST, SAVINGS, START, DURATION, SERIAL, "
+                "EXTNUM, INTNUM, PROVIDER) SELECT i, i %% 8, 0, i %% 20, (i * 37) %% 5000, (i * 11) %% 900, "
+                "1600000000 + i * 97, i %% 3600, '1234567', printf('0301%%07d', i), printf('55%%02d', i %% 10), "
+                "printf('010%%02d', i %% 40) FROM c"),
+            n - 1));
+        std::printf("store of %lld rows filled in %.2f s\n", static_cast<long long>(CountCalls(db)), Seconds(t0));
+    }
+    const std::string dbPath = Utf8(CallLogDatabase::DatabasePath());
+    FileUi ui;
+    SetCallLogUi(&ui);
+
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, wxT("bench"), wxDefaultPosition, wxSize(1000, 700));
+    frame->Show();
+    Pump();
+
+    // Open.
+    auto t0 = std::chrono::steady_clock::now();
+    CallLogPage* page = new CallLogPage(frame, nullptr);
+    page->SetSize(frame->GetClientSize());
+    page->GetList()->Update();
+    Pump();
+    double open = Seconds(t0);
+    const std::string order1 = Utf8(page->CurrentOrder().OrderBy());
+    double shellOpen = Shell(dbPath, Utf8(BV_U8(kSelectPageRows)) + order1);
+    double shellOpenIds = Shell(dbPath, "SELECT ID FROM PROTOCOL ORDER BY " + order1);
+
+    // Re-sort by charges.
+    t0 = std::chrono::steady_clock::now();
+    page->SortBy(5);
+    page->GetList()->Update();
+    Pump();
+    double sort = Seconds(t0);
+    const std::string order2 = Utf8(page->CurrentOrder().OrderBy());
+    double shellSort = Shell(dbPath, "SELECT ID FROM PROTOCOL ORDER BY " + order2);
+
+    // Export of everything.
+    ui.path = dir + wxT("/export.csv");
+    t0 = std::chrono::steady_clock::now();
+    page->ExportEntries();
+    double exp = Seconds(t0);
+    double shellExport = Shell(dbPath, Utf8(BV_U8(kSelectExportRows)) + order2, d + "/shell.csv");
+
+    // Print pages.
+    t0 = std::chrono::steady_clock::now();
+    CallLogPrintout printout(page->GetStore(), {}, page->CurrentOrder(), CallLogColumnTitle(5));
+    long rows = 0;
+    for (int p = 1; p <= printout.GetPageCount(); ++p)
+        rows += static_cast<long>(printout.PageRows(p).size());
+    double compute = Seconds(t0);
+    wxBitmap bmp(827, 1169, 24);
+    t0 = std::chrono::steady_clock::now();
+    {
+        wxMemoryDC dc(bmp);
+        printout.DrawPage(dc, 1);
+        printout.DrawPage(dc, printout.GetPageCount());
+    }
+    double draw = Seconds(t0) / 2;
+    double shellPrint = Shell(dbPath, Utf8(BV_U8(kSelectPrintRows)) + order2);
+
+    std::printf("call-log page, %ld rows\n", n);
+    Report("open (sorted IDs, first screen)", open, shellOpen);
+    std::printf("  %-44s                   sqlite3 %8.3f s (IDs only)\n", "", shellOpenIds);
+    Report("re-sort by \"Gebuehren\"", sort, shellSort);
+    Report("export of all rows", exp, shellExport);
+    Report("print: all pages computed", compute, shellPrint);
+    std::printf("  %-44s %ld pages, %ld rows; one page drawn in %.3f s\n", "", static_cast<long>(printout.GetPageCount()),
+                rows, draw);
+
+    page->Destroy();
+    frame->Destroy();
+    Pump();
+    SetCallLogUi(nullptr);
+    wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE);
+    CallLogDatabase::SetDirectory(wxString());
+    wxEntryCleanup();
+    return rows == n ? 0 : 1;
+}
