@@ -51,6 +51,15 @@ TEST_F(AtomicWrite, ReplacesTheContentKeepsTheRightsAndLeavesNoTemporaryFile)
     EXPECT_EQ(fs::status(dir / "a.cnf").permissions() & fs::perms::all, fs::perms(0600));
     EXPECT_EQ(Entries(), 1u);
 
+    // Through a symbolic link: the link stays, the file it names gets the content.
+    fs::create_directories(dir / "real");
+    fs::create_symlink(dir / "real" / "a.cnf", dir / "link.cnf");
+    ASSERT_TRUE(WriteFileAtomically(Path("link.cnf"), "linked"));
+    EXPECT_TRUE(fs::is_symlink(dir / "link.cnf"));
+    EXPECT_EQ(Slurp(dir / "real" / "a.cnf"), "linked");
+    fs::remove(dir / "link.cnf");
+    fs::remove_all(dir / "real");
+
     // An umlaut in the name.
     const wxString named = wxString::FromUTF8(dir.string()) + wxString::FromUTF8("/Größe.cnf");
     ASSERT_TRUE(WriteFileAtomically(named, "x"));

@@ -51,13 +51,36 @@ mode_t ModeFor(const std::string& target)
     return 0666 & ~mask;
 }
 
+// The file a path names after following symbolic links (also to a file that
+// does not exist yet), so that a link stays a link.
+std::string FollowLinks(std::string path)
+{
+    for (int depth = 0; depth < 16; ++depth) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            break;
+        std::string dest(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+        const ssize_t n = ::readlink(path.c_str(), &dest[0], dest.size());
+        if (n <= 0 || static_cast<size_t>(n) >= dest.size())
+            break;
+        dest.resize(static_cast<size_t>(n));
+        if (dest[0] != '/') {
+            const size_t slash = path.rfind('/');
+            dest = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + dest;
+        }
+        path = dest;
+    }
+    return path;
+}
+
 } // namespace
 
 bool WriteFileAtomically(const wxString& path, const std::string& bytes, wxString* reason)
 {
-    const std::string target(path.fn_str());
+    std::string target(path.fn_str());
     if (target.empty())
         return Fail(ENOENT, reason, std::string());
+    target = FollowLinks(target);
 
     // Same directory as the target, so that the rename cannot cross file systems.
     std::string temp = target + ".tmpXXXXXX";

@@ -11,7 +11,8 @@ namespace bv {
 
 // Writes bytes to path as described above. The new file keeps the access
 // rights of the file it replaces (a new file gets the usual rights under the
-// process umask). On failure returns false and, when reason is given, stores
+// process umask); a symbolic link stays a link and its target is replaced.
+// On failure returns false and, when reason is given, stores
 // the system's text for the cause.
 bool WriteFileAtomically(const wxString& path, const std::string& bytes, wxString* reason = nullptr);
 
