@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <thread>
 #include <sstream>
 #include <termios.h>
 #include <fcntl.h>
@@ -250,6 +251,37 @@ TEST_F(SerialE2E, APortInUseFailsAtOnce)
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 0.5);
     EXPECT_EQ(ui.error, BV_U8("Beim Senden des Befehls ist ein Fehler aufgetreten!"));
     EXPECT_EQ(host.FramesIn(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+class ExposedSerial : public CBVComSerial
+{
+public:
+    using CBVCom::DeliverProgress;
+};
+
+TEST(ConnectionProgress, ProgressFromAnotherThreadWaitsForTheCommandsThread)
+{
+    RecordingUi ui;
+    ExposedSerial link;
+    link.SetCommandUi(&ui);
+    link.OnProgress(1, 10); // the command's own thread: at once
+    ASSERT_EQ(ui.progress.size(), 1u);
+    std::thread timer([&] {
+        link.OnProgress(2, 10);
+        link.OnProgress(3, 10);
+    });
+    timer.join();
+    EXPECT_EQ(ui.progress.size(), 1u); // nothing reached the display from there
+    link.DeliverProgress();
+    ASSERT_EQ(ui.progress.size(), 2u);
+    EXPECT_EQ(ui.progress.back(), (std::pair<unsigned, unsigned>(3, 10))); // the latest
+    EXPECT_EQ(ui.pumps, 1);
+    link.DeliverProgress();
+    EXPECT_EQ(ui.progress.size(), 2u);
 }
 
 } // namespace

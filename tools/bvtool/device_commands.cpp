@@ -7,6 +7,7 @@
 #include <wx/datetime.h>
 
 #include "app/settings.h"
+#include "calllog/calllogdb.h"
 #include "com/bvcom.h"
 #include "config/device_config.h"
 #include "config/vocabulary.h"
@@ -98,7 +99,9 @@ const char* DeviceUsage()
                "  bvtool command PORT NAME [ARG]  run a device command; NAME is one of:\n";
         for (const auto& [name, c] : Commands())
             text += "      " + name + std::string(14 - name.size(), ' ') + c.help + "\n";
-        text += "  PORT: COM1..COM8 (/dev/ttyS0../dev/ttyS7) or a device path (/dev/ttyUSB0, a pty)\n";
+        text += "  PORT: COM1..COM8 (/dev/ttyS0../dev/ttyS7) or a device path (/dev/ttyUSB0, a pty)\n"
+                "  --calllog DIR: store the call records the device sends in DIR/protocol.db\n"
+                "                 (default: beside the program, as the manager does)\n";
     }
     return text.c_str();
 }
@@ -108,8 +111,19 @@ bool IsDeviceCommand(const std::string& name)
     return name == "read" || name == "write" || name == "command";
 }
 
-int RunDeviceCommand(const std::vector<std::string>& args)
+int RunDeviceCommand(const std::vector<std::string>& given)
 {
+    // --calllog DIR: where the call records go instead of beside the program.
+    std::vector<std::string> args;
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        if (given[i] == "--calllog") {
+            if (i + 1 >= given.size())
+                return Usage("--calllog needs a directory");
+            bv::CallLogDatabase::SetDirectory(wxString::FromUTF8(given[++i]));
+        } else {
+            args.push_back(given[i]);
+        }
+    }
     const std::string& what = args.at(0);
     if (args.size() < 3)
         return Usage(what + ": PORT and " + (what == "command" ? "NAME" : "FILE.cnf") + " are needed");

@@ -8,7 +8,7 @@
 //
 // PORT is "COM1".."COM8" (/dev/ttyS0..7) or a device path. The call records
 // the device sends go into the call-log store ("protocol.db" beside the
-// program), as in the manager. Exit code 0 success, 1 failure, 2 bad usage.
+// program, as in the manager, or in the directory of --calllog DIR). Exit code 0 success, 1 failure, 2 bad usage.
 #include <string>
 #include <vector>
 
