@@ -62,6 +62,8 @@ TEST_F(CallLogPageTest, FreshPageShowsAllRowsNewestFirst)
     EXPECT_EQ(item.GetImage(), 3 + CallLogPage::kFirstTypeImage);
 
     EXPECT_EQ(ConfigText(wxT("/Settings/SortHistory")), wxT("<none>")); // nothing written by opening
+    for (int id : {CallLogPage::kIdDelete, CallLogPage::kIdPrint, CallLogPage::kIdExport})
+        EXPECT_TRUE(page->FindWindow(id)->IsEnabled());
 }
 
 // The list cells of one call: duration over a day, amounts rounded up and
@@ -402,4 +404,24 @@ TEST_F(CallLogPageTest, UnopenableStoreShowsAnEmptyList)
     ClickColumn(3);
     EXPECT_EQ(page->GetList()->GetItemCount(), 0);
     EXPECT_EQ(log.Count(wxT("SQLite error")), 1);
+}
+
+// A look at the page with a few hundred rows, sorted by charges, some rows
+// marked: written to $BV_SHOT_DIR/calllog_page.png when that is set.
+TEST_F(CallLogPageTest, Screenshot)
+{
+    wxString shots;
+    if (!wxGetEnv(wxT("BV_SHOT_DIR"), &shots) || shots.empty())
+        GTEST_SKIP() << "BV_SHOT_DIR not set";
+    Insert(300);
+    frame->SetSize(0, 0, 1000, 560);
+    MakePage();
+    ClickColumn(2); // "Dauer", descending
+    page->GetList()->SetColumnWidth(1, 190);
+    page->GetList()->SetColumnWidth(0, 120);
+    Mark({2, 3, 7});
+    page->GetList()->SetFocus();
+    bvtest::Pump(500);
+    const wxString file = wxFileName(shots, wxT("calllog_page.png")).GetFullPath();
+    EXPECT_EQ(wxExecute(wxT("import -window root -crop 1000x560+0+0 ") + file, wxEXEC_SYNC), 0);
 }

@@ -24,7 +24,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.normpath(os.path.join(HERE, "..", "pictures"))
 SCALE = 8
 
-GREY = (128, 128, 128, 255)
+GREY = (96, 96, 96, 255)
 WHITE = (255, 255, 255, 255)
 BLACK = (0, 0, 0, 255)
 RED = (215, 25, 25, 255)
