@@ -148,6 +148,24 @@ TEST_F(SerialFrameTest, AFailedReadShowsItsTextInTheDialogUntilOk)
     EXPECT_TRUE(frame->IsEnabled());
 }
 
+TEST_F(SerialFrameTest, TheAutomaticReadRepeatsOverTheSerialLink)
+{
+    UseSimulator(1, 0);
+    settings::Write(settings::AutoRead, 1);
+    OpenFrame();
+    Command(kIdRead);
+    ASSERT_NE(frame->GetConfig(), nullptr);
+    EXPECT_TRUE(frame->GetReadTimer().IsRunning());
+    EXPECT_EQ(frame->GetReadTimer().GetInterval(), 60 * 1000);
+    DeviceConfig* first = frame->GetConfig();
+    frame->GetReadTimer().Notify(); // the minute is over
+    Pump(30);
+    EXPECT_EQ(host.App().ReadRequests(), 2);
+    EXPECT_NE(frame->GetConfig(), first); // a fresh record from the device
+    EXPECT_TRUE(frame->GetReadTimer().IsRunning());
+    EXPECT_TRUE(answer.Dialogs().empty());
+}
+
 // Fills the RS232 dialog when it opens and answers it.
 class Rs232Answer : public wxModalDialogHook
 {
