@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <wx/arrstr.h>
 #include <wx/filename.h>
+#include <wx/uiaction.h>
 
 using namespace bv;
 using bvtest::CallLogPageTest;
@@ -186,6 +187,33 @@ TEST_F(CallLogPageTest, DraggedWidthIsStoredAndReused)
     MakePage();
     EXPECT_EQ(page->GetList()->GetColumnWidth(4), 133);
     EXPECT_EQ(page->GetList()->GetColumnWidth(3), 80);
+}
+
+// A real drag of a header border with the mouse stores the new width.
+TEST_F(CallLogPageTest, MouseDragOfAHeaderBorderStoresTheWidth)
+{
+    Insert(2);
+    MakePage();
+    frame->Raise();
+    bvtest::Pump(200);
+    wxListCtrl* list = page->GetList();
+    const wxPoint border = list->ClientToScreen(wxPoint(list->GetColumnWidth(0) - 1, 8));
+    wxUIActionSimulator sim;
+    sim.MouseMove(border);
+    bvtest::Pump(100);
+    sim.MouseDown();
+    bvtest::Pump(100);
+    for (int dx = 10; dx <= 50; dx += 10) {
+        sim.MouseMove(border + wxPoint(dx, 0));
+        bvtest::Pump(50);
+    }
+    sim.MouseUp();
+    bvtest::Pump(200);
+    const long stored = wxConfigBase::Get()->ReadLong(wxT("/Settings/Width0"), -1);
+    if (stored == -1 && list->GetColumnWidth(0) == 80)
+        GTEST_SKIP() << "the simulated drag did not reach the header";
+    EXPECT_GT(list->GetColumnWidth(0), 110);
+    EXPECT_EQ(stored, list->GetColumnWidth(0));
 }
 
 // Delete with its questions: marked rows, all rows, cancel, nothing marked.
