@@ -326,9 +326,12 @@ TEST_F(FrameTest, TimerFiringDuringARunningReadIsPostponedNotNested)
     OpenFrame();
     FakeLink* link = UseFakeLink();
     bool enabledDuringRead = true;
+    bool fired = false;
     link->duringRead = [&] {
+        if (fired)
+            return;
+        fired = true;
         enabledDuringRead = frame->IsEnabled();
-        link->duringRead = nullptr;
         frame->GetReadTimer().Notify();
     };
     frame->ReadConfiguration();
