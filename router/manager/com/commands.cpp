@@ -14,7 +14,11 @@ using bv::CommandUi;
 
 void CBVCom::SetTransferStatus(const wxString& text, bool final)
 {
-    Ui().SetStatus(text, final);
+    // The display belongs to the command's thread; a status raised on the
+    // retransmission timer thread is not shown (the next one on the
+    // command's thread replaces it anyway).
+    if (wxThread::IsMain())
+        Ui().SetStatus(text, final);
 }
 
 void CBVCom::OnProgress(unsigned position, unsigned range)

@@ -35,7 +35,7 @@ TransferDialog::TransferDialog(wxWindow* parent, const wxString& title, const wx
     sizer->Add(m_gauge, 0, wxALL | wxEXPAND, 6);
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
     m_ok = new wxButton(this, kIdOk, BV_TR("OK"));
-    row->Add(m_ok, 0, wxALL | wxALIGN_CENTER_VERTICAL, 6);
+    row->Add(m_ok, 0, wxALIGN_CENTER_VERTICAL);
     sizer->Add(row, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 6);
     SetSizerAndFit(sizer);
     // Room for the longest status text.
