@@ -4,6 +4,7 @@
 // bytes, a device that never answers, a lossy line, a port in use.
 #include "com/serial_e2e_fixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -75,13 +76,17 @@ TEST_P(SerialRead, RecordCallsAndTraceArriveAsServed)
     EXPECT_EQ(record.GetDeviceType(), type);
     ExpectSameRecord(record, served);
 
-    // Trace lines, in the order the device sent them.
-    std::string expected;
-    for (const auto& t : host.App().TraceRecords())
-        expected += bv::FormatTraceLine(t.data(), t.size());
-    EXPECT_FALSE(expected.empty());
-    EXPECT_NE(record.GetTraceBytes().find(expected.substr(0, 20)), std::string::npos);
-    EXPECT_EQ(record.GetTraceBytes().size() >= expected.size(), true);
+    // One trace line per trace record the device sent.
+    const std::string trace = record.GetTraceBytes();
+    std::size_t lines = 0;
+    for (const auto& t : host.App().TraceRecords()) {
+        std::string line = bv::FormatTraceLine(t.data(), t.size());
+        line = line.substr(0, line.find_last_not_of(" \r\n") + 1);
+        EXPECT_NE(trace.find(line), std::string::npos) << line;
+        ++lines;
+    }
+    EXPECT_EQ(lines, 3u);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(trace.begin(), trace.end(), '\n')), lines);
 
     // Three of the four call records are real calls: they are in the store.
     EXPECT_EQ(StoredCalls(), 3);
@@ -208,6 +213,20 @@ TEST_F(SerialE2E, ASilentDeviceFailsTheReadAfterFourLinkSetUps)
     EXPECT_GT(seconds, 3.5);
     EXPECT_LT(seconds, 6.0);
     EXPECT_EQ(record.GetDeviceType(), bv::DeviceConfig().GetDeviceType());
+}
+
+TEST_F(SerialE2E, ATelephoneSystemWithoutItsMainBlockIsAFailedRead)
+{
+    {
+        auto lock = host.Lock();
+        host.App().LoadSample(1025);
+        host.App().Options().sendMainBlock = false;
+    }
+    bv::DeviceConfig record;
+    EXPECT_EQ(link->ReadConfig(&record), bv::kCommandFailure);
+    EXPECT_EQ(ui.error, BV_U8("Beim Lesen der Daten ist ein Fehler aufgetreten!"));
+    // The link ended properly (no four-second give-up): the device got its end.
+    EXPECT_TRUE(ui.Saw("status Verbindung wird abgebaut..."));
 }
 
 TEST_F(SerialE2E, ALossyLineStillCarriesReadAndWrite)
