@@ -20,6 +20,7 @@
 #include "app/settings.h"
 #include "calllog/calllogdb.h"
 #include "com/bvcom.h"
+#include "com/call_record.h"
 #include "com/connection_session.h"
 #include "com/serial_port.h"
 #include "tools/devsim/sim_host.h"
@@ -99,6 +100,7 @@ int main(int argc, char** argv)
     bv::CommandUi quiet;
     double readSeconds = 0;
     std::size_t records = 0;
+    std::vector<bv::DeviceCallRecord> received;
     {
         CBVComSerial link;
         link.SetCommandUi(&quiet);
@@ -113,7 +115,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "read failed\n");
             return 1;
         }
-        records = link.Session().Protocol().CallRecords().size();
+        received = link.Session().Protocol().CallRecords();
+        records = received.size();
     }
     host.Stop();
     const bvsim::Bytes sent = host.TakeCapture();
@@ -125,6 +128,18 @@ int main(int argc, char** argv)
     std::printf("  raw transfer of the same bytes, same pty:          %8.3f s  (%.0f KiB/s)\n", rawSeconds,
                 sent.size() / 1024.0 / rawSeconds);
     std::printf("  ratio read / raw: %.1f\n", readSeconds / rawSeconds);
+    // A pty has no line speed; a real cable moves 10 bits per byte (8N1).
+    std::printf("  (the same bytes on a real line at 115 200 bit/s 8N1: %.1f s)\n", sent.size() * 10.0 / 115200.0);
+
+    // Of the read, the part the call-log store takes: the same rows into a
+    // fresh store.
+    wxString storeDir = dir + wxT("/again");
+    wxFileName::Mkdir(storeDir, 0700, wxPATH_MKDIR_FULL);
+    bv::CallLogDatabase::SetDirectory(storeDir);
+    const auto rows = bv::MakeCallRows(received, nullptr);
+    const auto t1 = Clock::now();
+    const int inserted = bv::CallLogDatabase::InsertCallRecords(rows).inserted;
+    std::printf("  of which storing %d rows in protocol.db:         %8.3f s\n", inserted, Seconds(t1));
 
     bv::CallLogDatabase::SetDirectory(wxString());
     bv::settings::RestoreSettingsStore(previous);
