@@ -55,8 +55,8 @@ TEST_F(DialogTest, TextFieldIs88ReportCharactersWideAnd384HighWhateverTheReport)
         EXPECT_FALSE(font.GetUnderlined());
         // Border 3 around the field; OK and Cancel below it, at the right.
         EXPECT_EQ(text->GetPosition(), wxPoint(3, 3));
-        auto* ok = wxDynamicCast(dialog.FindWindow(wxID_OK), wxButton);
-        auto* cancel = wxDynamicCast(dialog.FindWindow(wxID_CANCEL), wxButton);
+        auto* ok = dynamic_cast<wxButton*>(dialog.FindWindow(wxID_OK));
+        auto* cancel = dynamic_cast<wxButton*>(dialog.FindWindow(wxID_CANCEL));
         ASSERT_TRUE(ok && cancel);
         EXPECT_GT(ok->GetPosition().y, text->GetRect().GetBottom());
         EXPECT_GE(dialog.GetClientSize().x, 88 * cell + 6);
@@ -108,7 +108,7 @@ wxString StaticTexts(wxWindow* window)
 {
     wxString all;
     for (wxWindow* child : window->GetChildren()) {
-        if (auto* t = wxDynamicCast(child, wxStaticText))
+        if (auto* t = dynamic_cast<wxStaticText*>(child))
             all << (all.empty() ? wxString() : wxString(wxT("\n"))) << t->GetLabel();
         else
             all << StaticTexts(child);
@@ -230,11 +230,11 @@ TEST_F(DialogTest, AboutBoxShowsTheIconTheVersionAndOnlyAnOkButton)
     wxButton* ok = nullptr;
     int others = 0;
     for (wxWindow* child : dialog.GetChildren()) {
-        if (auto* b = wxDynamicCast(child, wxStaticBitmap))
+        if (auto* b = dynamic_cast<wxStaticBitmap*>(child))
             icon = b;
-        else if (auto* t = wxDynamicCast(child, wxStaticText))
+        else if (auto* t = dynamic_cast<wxStaticText*>(child))
             version = t;
-        else if (auto* k = wxDynamicCast(child, wxButton))
+        else if (auto* k = dynamic_cast<wxButton*>(child))
             ok = k;
         else
             ++others;
