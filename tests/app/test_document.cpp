@@ -318,9 +318,11 @@ TEST_F(DocumentTest, AFailedSaveKeepsTheOldFileTheNameAndTheMark)
     for (const RecordedDialog& box : answer.Dialogs()) {
         EXPECT_EQ(box.caption, wxT("Brindeval Manager"));
         EXPECT_TRUE(box.style & wxICON_ERROR);
-        EXPECT_TRUE(box.message.Contains(wxT("unverändert")));
     }
     EXPECT_NE(answer.Message(0).find("device.cnf"), std::string::npos);
+    EXPECT_NE(answer.Message(0).find("Die bisherige Datei bleibt unverändert."), std::string::npos);
+    EXPECT_NE(answer.Message(1).find("other.cnf"), std::string::npos);
+    EXPECT_EQ(answer.Message(1).find("bisherige"), std::string::npos) << "there was no file to keep";
     EXPECT_EQ(ReadBytes(PathOf("device.cnf")), before);
     EXPECT_EQ(DirectoryEntries(dir), std::vector<std::string>{"device.cnf"});
     EXPECT_EQ(frame->GetFileName(), PathOf("device.cnf"));

@@ -11,6 +11,7 @@
 #include <wx/weakref.h>
 
 #include <deque>
+#include <functional>
 
 using namespace bv;
 using namespace bvtest;
@@ -21,7 +22,9 @@ class PasswordTest : public FrameTest
 {
 protected:
     // Answers the start-up prompt with entry (OK) or cancels it (null).
-    bool RunStartupCheck(const char* entry)
+    // afterCheck runs right after the check, while a refused frame still
+    // exists (its destruction is deferred to the next idle time).
+    bool RunStartupCheck(const char* entry, const std::function<void()>& afterCheck = {})
     {
         DialogHook hook([&](wxDialog* dialog) {
             auto* prompt = dynamic_cast<wxTextEntryDialog*>(dialog);
@@ -44,6 +47,8 @@ protected:
         });
         wxWeakRef<MainFrame> alive(frame);
         const bool result = frame->StartupCheck();
+        if (afterCheck)
+            afterCheck();
         Pump(50);
         if (!alive)
             frame = nullptr; // closed by the refused check
@@ -184,8 +189,10 @@ TEST_F(PasswordTest, AfterTheRightPasswordTheReadAfterStartBegins)
     // A wrong password ends the program before any read.
     OpenFrame();
     link = UseFakeLink();
-    EXPECT_FALSE(RunStartupCheck("Ab13"));
-    EXPECT_TRUE(link->calls.empty());
+    bool readStarted = true;
+    EXPECT_FALSE(RunStartupCheck("Ab13", [&] { readStarted = !link->calls.empty(); }));
+    EXPECT_FALSE(readStarted);
+    EXPECT_EQ(frame, nullptr);
 }
 
 TEST_F(PasswordTest, ChangingStoresTheScrambledPasswordAndTheNextStartAsksForIt)

@@ -17,6 +17,7 @@
 #include "config/vocabulary.h"
 
 #include <wx/choicdlg.h>
+#include <wx/filefn.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 
@@ -39,8 +40,11 @@ bool SaveRecord(wxWindow* parent, DeviceConfig& record, const wxString& path)
         return true;
     }
     wxLogMessage(wxT("SaveConfig(%s) failed: %s"), path, reason);
-    ShowError(parent, FillIn(BV_TR("Die Konfiguration konnte nicht in der Datei „%s“ gespeichert werden."), path) +
-                          wxT("\n") + reason + wxT("\n\n") + BV_TR("Die bisherige Datei bleibt unverändert."));
+    wxString text = FillIn(BV_TR("Die Konfiguration konnte nicht in der Datei „%s“ gespeichert werden."), path) +
+                    wxT("\n") + reason;
+    if (wxFileExists(path))
+        text += wxT("\n\n") + BV_TR("Die bisherige Datei bleibt unverändert.");
+    ShowError(parent, text);
     return false;
 }
 
