@@ -2,6 +2,7 @@
 // their refusals, options on several selected extensions, diversions, port
 // changes, deleting, and what the saved file holds afterwards.
 #include <gtest/gtest.h>
+#include <functional>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/listbox.h>
@@ -34,6 +35,15 @@ protected:
         diversions = Find<wxListCtrl>(page, ExtensionsPage::kIdDiversions);
     }
     void TearDown() override { host.reset(); }
+    // A new page for what the store holds now.
+    void Rebuild()
+    {
+        page->Destroy();
+        page = new ExtensionsPage(host->Area(), config.get());
+        host->Show(page);
+        list = Find<wxListCtrl>(page, ExtensionsPage::kIdList);
+        diversions = Find<wxListCtrl>(page, ExtensionsPage::kIdDiversions);
+    }
 
     DialPlanStore& Store() { return config->GetDialPlanStore(); }
     long RowOf(const std::string& number, int port = -1)
@@ -53,7 +63,9 @@ protected:
     }
     wxCheckBox* Box(int id) { return Find<wxCheckBox>(page, id); }
     // Clicks "&Neu" and fills the dialog with number, port name and kind name.
-    void NewExtension(DialogScript& script, const wxString& number, const wxString& port, const wxString& kind)
+    // answer: the answer to a message that follows, or 0 for none.
+    void NewExtension(DialogScript& script, const wxString& number, const wxString& port, const wxString& kind,
+                      int answer = 0)
     {
         script.Then([=](wxDialog* dialog) {
             Find<wxTextCtrl>(dialog, NewExtensionDialog::kIdNumber)->SetValue(number);
@@ -63,6 +75,8 @@ protected:
                 return int(wxID_CANCEL);
             return int(wxID_OK);
         });
+        if (answer)
+            script.Answer(answer);
         Click(ExtensionsPage::kIdNew);
     }
     void Click(int id)
@@ -114,8 +128,13 @@ TEST_F(ExtensionsPageTest, ListsEveryExtensionOncePerPortWithTheFirstSelected)
     EXPECT_TRUE(Find<wxRadioButton>(page, 1112)->GetValue());
     EXPECT_EQ("KEINE", Utf8(DiversionCell(0)));
     EXPECT_TRUE(Find<wxTextCtrl>(page, 1120)->IsEnabled());
-    // The list is as wide as its two columns and two scroll bars.
+    // The list is as wide as its two columns and two scroll bars, also in
+    // the smallest frame.
     EXPECT_GE(list->GetSize().x, list->GetColumnWidth(0) + list->GetColumnWidth(1));
+    EXPECT_LE(page->GetSizer()->CalcMin().x, page->GetClientSize().x);
+
+
+
     EXPECT_EQ(list->GetTextExtent(wxT("0000000000")).x, list->GetColumnWidth(0));
 }
 
@@ -173,8 +192,8 @@ TEST_F(ExtensionsPageTest, NewExtensionRefusals)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);
         DialogScript script;
-        script.Answer(wxID_OK);  // the refusal
-        NewExtension(script, wxString::FromUTF8(c.number), wxString::FromUTF8(c.port), GetEntryKindName(c.kind));
+        NewExtension(script, wxString::FromUTF8(c.number), wxString::FromUTF8(c.port), GetEntryKindName(c.kind),
+                     wxID_OK);
         ASSERT_EQ(2u, script.Dialogs().size());
         EXPECT_EQ(c.message, script.Message(1));
         EXPECT_EQ("Brindeval Manager", script.Dialogs()[1].caption);
@@ -196,6 +215,7 @@ TEST_F(ExtensionsPageTest, NewExtensionRefusals)
 TEST_F(ExtensionsPageTest, WithoutLineAccessPrefixA0NumberIsAnExtension)
 {
     ASSERT_TRUE(Store().RemoveEntry("0", 1, 1));
+    Rebuild();
     DialogScript script;
     NewExtension(script, wxT("05"), wxT("Analog 1"), GetEntryKindName(2));
     EXPECT_EQ(1u, script.Dialogs().size());
@@ -269,6 +289,7 @@ TEST_F(ExtensionsPageTest, DefaultExtensionIsUniquePerPort)
     ASSERT_TRUE(Store().AddEntry("31", 2, 1));
     Store().SetExtensionFlags("31", DialPlanStore::kDefaultExtensionFlags | Bit(11));
     Store().SetExtensionFlags("22", DialPlanStore::kDefaultExtensionFlags | Bit(11));  // port 2
+    Rebuild();
     Select({"21"});
     bvtest::Click(Box(1119));
     EXPECT_TRUE(Store().GetExtensionFlags("21") & Bit(11));
@@ -433,17 +454,9 @@ TEST_F(ExtensionsPageTest, EmergencyNumberAndOutgoingMsn)
     EXPECT_EQ("5566", saved->GetDialPlanStore().GetTextAttribute("21", 2));
 }
 
-// Fills the string heap until it takes nothing more.
-void FillHeap(DialPlanStore& store)
-{
-    for (int i = 0; i < 2000; ++i)
-        if (!store.AddMsn("9" + std::to_string(100000000000LL + i)))
-            break;
-}
-
 TEST_F(ExtensionsPageTest, AFullStoreRefusesAndThePageShowsTheStoredState)
 {
-    FillHeap(Store());
+    FillStore(Store());
     const std::string before(reinterpret_cast<const char*>(config->GetMainBlock()), kMainSize);
     DialogScript script;
     NewExtension(script, wxT("2612345678"), wxT("Analog 1"), GetEntryKindName(2));

@@ -137,6 +137,7 @@ TEST_F(PbxSettingsPageTest, FillsFromTheRecord)
     EXPECT_FALSE(Find<wxTextCtrl>(page, 1107)->IsEnabled());
     // Every internal number on a port (the remote-change number has port 0).
     EXPECT_EQ(25u, assigned->GetCount());
+    EXPECT_TRUE(assigned->IsEnabled());
     EXPECT_TRUE(assigned->IsSelected(assigned->FindString(wxT("21"))));
     EXPECT_FALSE(assigned->IsSelected(assigned->FindString(wxT("22"))));
 }
@@ -309,10 +310,12 @@ TEST_F(PbxSettingsPageTest, PinIsEnteredTwice)
         EXPECT_EQ(0u, script.Pending());
         EXPECT_EQ("Bitte geben Sie die neue PIN ein", script.Message(0));
         EXPECT_EQ("Brindeval Manager", script.Dialogs()[0].caption);
-        if (c.entries.size() > 1 && c.entries[0])
+        if (c.entries.size() > 1 && c.entries[0]) {
             EXPECT_EQ("Bitte wiederholen Sie die neue PIN", script.Message(1));
-        if (c.message)
+        }
+        if (c.message) {
             EXPECT_EQ(c.message, script.Message(script.Dialogs().size() - 1));
+        }
         EXPECT_EQ(c.stored, Store().GetPin());
         (void)before;
     }
@@ -347,6 +350,8 @@ TEST_F(PbxSettingsPageTest, SettingsCheckBoxesAndPulsePrice)
 {
     Build();
     const std::uint32_t before = Store().GetPbxFlags();
+    const bool busBefore = config->GetRouterFlag(rflag::deactivateBus);
+    EXPECT_EQ(busBefore, Find<wxCheckBox>(page, 1117)->GetValue());
     bvtest::Click(Find<wxCheckBox>(page, 1109));
     bvtest::Click(Find<wxCheckBox>(page, 1111));  // music off: bit 2 set
     bvtest::Click(Find<wxCheckBox>(page, 1110));  // hold off
@@ -356,7 +361,7 @@ TEST_F(PbxSettingsPageTest, SettingsCheckBoxesAndPulsePrice)
     const std::uint32_t expected = ((before | 2u | 4u | (1u << 21)) & ~(1u << 17));
     EXPECT_EQ(expected, Store().GetPbxFlags());
     EXPECT_TRUE(config->GetRouterFlag(rflag::ignoreIsdnTime));
-    EXPECT_TRUE(config->GetRouterFlag(rflag::deactivateBus));
+    EXPECT_EQ(!busBefore, config->GetRouterFlag(rflag::deactivateBus));
 
     Find<wxTextCtrl>(page, 1114)->ChangeValue(wxT("0,12"));
     EXPECT_TRUE(host->Leave(page));
@@ -364,14 +369,12 @@ TEST_F(PbxSettingsPageTest, SettingsCheckBoxesAndPulsePrice)
     auto saved = SaveAndReload(*config, "settings");
     EXPECT_EQ(expected, saved->GetDialPlanStore().GetPbxFlags());
     EXPECT_EQ(120u, saved->GetDialPlanStore().GetChargeUnit());
-    EXPECT_TRUE(saved->GetRouterFlag(rflag::deactivateBus));
+    EXPECT_EQ(!busBefore, saved->GetRouterFlag(rflag::deactivateBus));
 }
 
 TEST_F(PbxSettingsPageTest, AFullStoreKeepsTheStoredState)
 {
-    for (int i = 0; i < 2000; ++i)
-        if (!Store().AddMsn("9" + std::to_string(100000000000LL + i)))
-            break;
+    FillStore(Store());
     Build();
     const long count = msns->GetItemCount();
     const std::string before(reinterpret_cast<const char*>(config->GetMainBlock()), kMainSize);

@@ -15,6 +15,8 @@
 #include <wx/filename.h>
 #include <wx/listctrl.h>
 #include <wx/modalhook.h>
+#include <wx/stattext.h>
+#include <wx/uiaction.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 #include <wx/textdlg.h>
@@ -112,6 +114,21 @@ inline std::unique_ptr<bv::DeviceConfig> MakePbx(unsigned type = 1025)
     c->ApplyDefaults(type);
     c->SetModified(false);
     return c;
+}
+
+// Fills the store's string heap and node pool until nothing new fits:
+// long MSNs first, then short speed dials, then one-digit blocked numbers.
+inline void FillStore(bv::DialPlanStore& store)
+{
+    for (int i = 0; i < 2000; ++i)
+        if (!store.AddMsn("9" + std::to_string(100000000000LL + i)))
+            break;
+    for (int i = 0; i < store.GetSpeedDialCount(); ++i)
+        if (store.GetSpeedDial(i).empty() && !store.SetSpeedDial(i, "8" + std::to_string(100 + i)))
+            break;
+    for (int i = 0; i < store.GetBlockedNumberCount() && i < 10; ++i)
+        if (store.GetBlockedNumber(i).empty() && !store.SetBlockedNumber(i, std::to_string(i)))
+            break;
 }
 
 inline std::string TempPath(const char* name)

@@ -5,7 +5,10 @@
 #include "calllog/calllogpage.h"
 #include "pages/charge_settings_page.h"
 #include "pages/device_info_page.h"
+#include "pages/extensions_page.h"
+#include "pages/number_list_page.h"
 #include "pages/numbers_page.h"
+#include "pages/pbx_settings_page.h"
 #include "pages/provider_page.h"
 #include "pages/router_settings_page.h"
 #include "pages/status_page.h"
@@ -14,16 +17,16 @@ StartPageDescriptor::StartPageDescriptor(bv::DeviceConfig* config) : PageDescrip
 wxWindow* StartPageDescriptor::CreatePage(wxWindow* parent) { return new StartPage(parent); }
 
 ExtensionsPageDescriptor::ExtensionsPageDescriptor(bv::DeviceConfig* config) : PageDescriptor(wxT("user.htm"), config) {}
-wxWindow* ExtensionsPageDescriptor::CreatePage(wxWindow*) { return nullptr; } // new ExtensionsPage(parent, config)
+wxWindow* ExtensionsPageDescriptor::CreatePage(wxWindow* parent) { return new bv::ExtensionsPage(parent, config); }
 
 PbxSettingsPageDescriptor::PbxSettingsPageDescriptor(bv::DeviceConfig* config) : PageDescriptor(wxT("extport.htm"), config) {}
-wxWindow* PbxSettingsPageDescriptor::CreatePage(wxWindow*) { return nullptr; } // new PbxSettingsPage(parent, config)
+wxWindow* PbxSettingsPageDescriptor::CreatePage(wxWindow* parent) { return new bv::PbxSettingsPage(parent, config); }
 
 SpeedDialPageDescriptor::SpeedDialPageDescriptor(bv::DeviceConfig* config) : PageDescriptor(wxT("speeddial.htm"), config) {}
-wxWindow* SpeedDialPageDescriptor::CreatePage(wxWindow*) { return nullptr; } // new SpeedDialPage(parent, config)
+wxWindow* SpeedDialPageDescriptor::CreatePage(wxWindow* parent) { return new bv::SpeedDialPage(parent, config); }
 
 BlockedNumbersPageDescriptor::BlockedNumbersPageDescriptor(bv::DeviceConfig* config) : PageDescriptor(wxT("forbnumbers.htm"), config) {}
-wxWindow* BlockedNumbersPageDescriptor::CreatePage(wxWindow*) { return nullptr; } // new BlockedNumbersPage(parent, config)
+wxWindow* BlockedNumbersPageDescriptor::CreatePage(wxWindow* parent) { return new bv::BlockedNumbersPage(parent, config); }
 
 DeviceInfoPageDescriptor::DeviceInfoPageDescriptor(bv::DeviceConfig* config) : PageDescriptor(wxT("lcrinfo.htm"), config) {}
 wxWindow* DeviceInfoPageDescriptor::CreatePage(wxWindow* parent) { return new bv::DeviceInfoPage(parent, config); }

@@ -58,7 +58,8 @@ const char* const kDiversionNames[3] = {"Immer", "Bei Besetzt", "Keine Antwort"}
 wxString NoTarget() { return BV_TR("KEINE"); }
 wxString Differing() { return wxT("---"); }
 
-const int kCell = wxALL;
+// Check boxes carry their own padding; their cells add none above and below.
+const int kCell = wxLEFT | wxRIGHT;
 
 } // namespace
 
@@ -74,13 +75,14 @@ wxBEGIN_EVENT_TABLE(ExtensionsPage, ConfigPage)
     EVT_CHECKBOX(ExtensionsPage::kIdDefault, ExtensionsPage::OnDefault)
     EVT_TEXT(ExtensionsPage::kIdEmergency, ExtensionsPage::OnEmergency)
     EVT_LISTBOX(ExtensionsPage::kIdOutgoingMsn, ExtensionsPage::OnOutgoingMsn)
+    EVT_SIZE(ExtensionsPage::OnSize)
 wxEND_EVENT_TABLE()
 
 ExtensionsPage::ExtensionsPage(wxWindow* parent, DeviceConfig* config)
     : ConfigPage(parent, config, wxTAB_TRAVERSAL)
 {
     if (!HasEditableStore(config)) {
-        BuildStoreNotice(this, config, BV_TR("&Durchwahlen"));
+        BuildStoreNotice(this, config, BV_TR("Durchwahlen"));
         return;
     }
     for (int p = 1; p <= config->GetPortCount(); ++p)
@@ -91,6 +93,13 @@ ExtensionsPage::ExtensionsPage(wxWindow* parent, DeviceConfig* config)
 }
 
 ExtensionsPage::~ExtensionsPage() = default;
+
+void ExtensionsPage::OnSize(wxSizeEvent& event)
+{
+    if (list)
+        labelWrapper.Fit(this);
+    event.Skip();
+}
 
 DialPlanStore& ExtensionsPage::Store() { return config->GetDialPlanStore(); }
 
@@ -109,6 +118,7 @@ void ExtensionsPage::BuildControls()
     right->Add(BuildListGroups(), 1, wxEXPAND);
     page->Add(right, 0, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 2);
     SetSizer(page);
+    labelWrapper.Fit(this);
     Layout();
     for (const FlagControl& f : kFlagControls)
         if (f.id != kIdDefault)
@@ -118,7 +128,7 @@ void ExtensionsPage::BuildControls()
 
 wxSizer* ExtensionsPage::BuildExtensionGroup()
 {
-    wxStaticBoxSizer* group = new wxStaticBoxSizer(wxVERTICAL, this, BV_TR("&Durchwahlen"));
+    wxStaticBoxSizer* group = MakeTitledGroup(this, BV_TR("&Durchwahlen"), wxVERTICAL);
     wxStaticBox* box = group->GetStaticBox();
     list = new wxListCtrl(box, kIdList, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_NO_HEADER);
     // Number column: ten digits; port column: the widest port name or
@@ -149,11 +159,12 @@ wxSizer* ExtensionsPage::BuildOptionGroups()
             const FlagControl& f = kFlagControls[next];
             wxCheckBox* check = new wxCheckBox(group->GetStaticBox(), f.id, BV_TR(f.label));
             flagBoxes[next] = check;
+            labelWrapper.Add(check);
             group->Add(check, 0, wxALIGN_CENTER_VERTICAL | kCell, 2);
         }
     };
     auto newGroup = [&](const char* title) {
-        wxStaticBoxSizer* group = new wxStaticBoxSizer(wxHORIZONTAL, this, BV_TR(title));
+        wxStaticBoxSizer* group = MakeTitledGroup(this, BV_TR(title), wxHORIZONTAL);
         grid->Add(group, 0, wxEXPAND | wxBOTTOM, 2);
         return group;
     };
@@ -166,7 +177,7 @@ wxSizer* ExtensionsPage::BuildOptionGroups()
     for (int i = 0; i < 4; ++i) {
         permission[i] = new wxRadioButton(permissions->GetStaticBox(), kIdPermNone + i, BV_TR(kPermissionLabels[i]),
                                           wxDefaultPosition, wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
-        radios->Add(permission[i], 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
+        radios->Add(permission[i], 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     }
     permissions->Add(radios, 0, kCell, 2, new GridSpan(2));
     boxes(permissions, 1);
@@ -175,6 +186,7 @@ wxSizer* ExtensionsPage::BuildOptionGroups()
     boxes(misc, 6);
     wxStaticText* label = new wxStaticText(misc->GetStaticBox(), wxID_ANY, BV_TR("Aktivierte Notru&fnummer"));
     misc->Add(label, 0, wxALIGN_CENTER_VERTICAL | kCell, 2);
+    labelWrapper.Add(label);
     emergency = new wxTextCtrl(misc->GetStaticBox(), kIdEmergency, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
                                NumericFilterValidator(wxFILTER_DIGITS));
     misc->Add(emergency, 0, wxEXPAND | kCell, 2);
@@ -183,8 +195,12 @@ wxSizer* ExtensionsPage::BuildOptionGroups()
 
 wxSizer* ExtensionsPage::BuildListGroups()
 {
-    wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
-    wxStaticBoxSizer* divGroup = new wxStaticBoxSizer(wxVERTICAL, this, BV_TR("Uml&eitungen"));
+    // Both groups grow, each from its own minimum width.
+    wxFlexGridSizer* row = new wxFlexGridSizer(1, 2, 0, 2);
+    row->AddGrowableCol(0);
+    row->AddGrowableCol(1);
+    row->AddGrowableRow(0);
+    wxStaticBoxSizer* divGroup = MakeTitledGroup(this, BV_TR("Uml&eitungen"), wxVERTICAL);
     diversions = new wxListCtrl(divGroup->GetStaticBox(), kIdDiversions, wxDefaultPosition, wxDefaultSize,
                                 wxLC_REPORT | wxLC_NO_HEADER | wxLC_SINGLE_SEL);
     int typeWidth = 0;
@@ -196,11 +212,12 @@ wxSizer* ExtensionsPage::BuildListGroups()
     const int textHeight = GetCharHeight();
     diversions->SetMinSize(wxSize(typeWidth + 4 + targetWidth + 4, 3 * textHeight + 20));
     divGroup->Add(diversions, 1, wxEXPAND | wxALL, 2);
-    row->Add(divGroup, 1, wxEXPAND | wxRIGHT, 2);
+    row->Add(divGroup, 1, wxEXPAND);
 
-    wxStaticBoxSizer* msnGroup = new wxStaticBoxSizer(wxVERTICAL, this, BV_TR("Ge&hende MSN"));
+    wxStaticBoxSizer* msnGroup = MakeTitledGroup(this, BV_TR("Ge&hende MSN"), wxVERTICAL);
+    // As wide as an MSN of eleven digits.
     outgoingMsn = new wxListBox(msnGroup->GetStaticBox(), kIdOutgoingMsn, wxDefaultPosition,
-                                wxSize(-1, 3 * textHeight + 20));
+                                wxSize(TextWidth(this, wxT("00000000000")) + 8, 3 * textHeight + 20));
     msnGroup->Add(outgoingMsn, 1, wxEXPAND | wxALL, 2);
     row->Add(msnGroup, 1, wxEXPAND);
     return row;

@@ -15,6 +15,7 @@
 #include <wx/textctrl.h>
 
 #include "pages/config_page.h"
+#include "pages/pbx_page_util.h"
 
 namespace bv {
 
@@ -87,10 +88,12 @@ private:
     void OnDefault(wxCommandEvent& event);
     void OnEmergency(wxCommandEvent& event);
     void OnOutgoingMsn(wxCommandEvent& event);
+    void OnSize(wxSizeEvent& event);
 
     std::vector<Row> rows;
     wxArrayString portNames;
     bool ready = false;
+    ControlLabelWrapper labelWrapper;
 
     wxListCtrl* list = nullptr;
     std::vector<wxCheckBox*> flagBoxes;      // ids 1103..1108, 1113..1119

@@ -3,6 +3,7 @@
 #include <set>
 #include <wx/config.h>
 #include <wx/dcclient.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/valtext.h>
@@ -43,6 +44,7 @@ NumberListGrid::NumberListGrid(wxWindow* parent, int rows)
     SetColLabelValue(0, BV_TR("Rufnummer"));
     SetColLabelValue(1, BV_TR("Bezeichnung"));
     SetLabelFont(parent->GetFont());
+    SetLabelTextColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
     wxClientDC dc(this);
     dc.SetFont(GetLabelFont());
     wxCoord w = 0, h = 0;
@@ -82,7 +84,7 @@ NumberListPage::NumberListPage(wxWindow* parent, DeviceConfig* config, const wxS
         return;
     }
     wxBoxSizer* page = new wxBoxSizer(wxVERTICAL);
-    wxStaticBoxSizer* box = new wxStaticBoxSizer(wxVERTICAL, this, title);
+    wxStaticBoxSizer* box = MakeTitledGroup(this, title, wxVERTICAL);
     grid = new NumberListGrid(box->GetStaticBox(), rows);
     box->Add(grid, 1, wxEXPAND | wxALL, 2);
     page->Add(box, 1, wxEXPAND | wxALL, 2);

@@ -4,6 +4,10 @@
 // store they can edit, the notice they show instead of controls when it has
 // none, and the conversions between the store's 8-bit texts and the controls.
 #include <string>
+#include <utility>
+#include <vector>
+#include <wx/control.h>
+#include <wx/sizer.h>
 #include <wx/string.h>
 #include <wx/window.h>
 
@@ -24,6 +28,11 @@ void BuildStoreNotice(wxWindow* page, const DeviceConfig* config, const wxString
 inline wxString StoreText(const std::string& bytes);
 std::string StoreBytes(const wxString& text);
 
+// A titled group (static box sizer) whose frame asks only for the room of its
+// title: the toolkit's own static box would ask for the rectangle its
+// children cover at their current places, which feeds back into every layout.
+wxStaticBoxSizer* MakeTitledGroup(wxWindow* parent, const wxString& title, int orient);
+
 // Whether text consists of the digits 0 to 9 only (the empty text counts).
 bool IsDigits(const std::string& text);
 // Whether text begins with prefix.
@@ -34,6 +43,21 @@ inline bool BeginsWith(const std::string& text, const std::string& prefix)
 
 // Width of a text in a window's font.
 int TextWidth(wxWindow* window, const wxString& text);
+
+// Folds the labels of check boxes and texts onto two lines while their page
+// is narrower than its layout needs (the smallest frame, a large font), the
+// widest first, and unfolds them again when there is room.
+class ControlLabelWrapper
+{
+public:
+    void Add(wxControl* control);
+    // Call from the page's size handler before the layout runs.
+    void Fit(wxWindow* page);
+
+private:
+    std::vector<std::pair<wxControl*, wxString>> controls;  // control, its own label
+    int fittedWidth = -1;
+};
 
 } // namespace bv
 

@@ -119,7 +119,7 @@ wxEND_EVENT_TABLE()
 PbxSettingsPage::PbxSettingsPage(wxWindow* parent, DeviceConfig* config) : ConfigPage(parent, config)
 {
     if (!HasEditableStore(config)) {
-        BuildStoreNotice(this, config, BV_TR("Externer Anschluss"));
+        BuildStoreNotice(this, config, BV_TR("Anlagenkonfiguration"));
         return;
     }
     wxBoxSizer* page = new wxBoxSizer(wxVERTICAL);
@@ -137,7 +137,7 @@ DialPlanStore& PbxSettingsPage::Store() { return config->GetDialPlanStore(); }
 
 wxSizer* PbxSettingsPage::BuildLineGroup()
 {
-    wxStaticBoxSizer* group = new wxStaticBoxSizer(wxHORIZONTAL, this, BV_TR("Externer Anschluss"));
+    wxStaticBoxSizer* group = MakeTitledGroup(this, BV_TR("Externer Anschluss"), wxHORIZONTAL);
     wxStaticBox* box = group->GetStaticBox();
 
     wxBoxSizer* left = new wxBoxSizer(wxVERTICAL);
@@ -196,7 +196,7 @@ wxSizer* PbxSettingsPage::BuildLineGroup()
 
 wxSizer* PbxSettingsPage::BuildBasicGroup()
 {
-    wxStaticBoxSizer* group = new wxStaticBoxSizer(wxHORIZONTAL, this, BV_TR("Grundeinstellungen"));
+    wxStaticBoxSizer* group = MakeTitledGroup(this, BV_TR("Grundeinstellungen"), wxHORIZONTAL);
     wxStaticBox* box = group->GetStaticBox();
     SpanGridSizer* grid = new SpanGridSizer(3, 0, 4);
     const int cell = wxALIGN_CENTER_VERTICAL | wxALL;
@@ -332,8 +332,11 @@ void PbxSettingsPage::ShowMsn(long row)
     busy->SetValue(store.GetMsnBusy(msn) & 1);
     std::vector<std::string> numbers;
     store.ListAssigned(msn, numbers);
+    int firstOn = -1;
     for (unsigned i = 0; i < assigned->GetCount(); ++i) {
         const bool on = std::find(numbers.begin(), numbers.end(), StoreBytes(assigned->GetString(i))) != numbers.end();
+        if (on && firstOn < 0)
+            firstOn = int(i);
         if (assigned->IsSelected(int(i)) != on) {
             if (on)
                 assigned->SetSelection(int(i));
@@ -341,6 +344,8 @@ void PbxSettingsPage::ShowMsn(long row)
                 assigned->Deselect(int(i));
         }
     }
+    if (assigned->GetCount() > 0)
+        assigned->SetFirstItem(firstOn < 0 ? 0 : firstOn);
     const bool enable = !(store.GetPbxFlags() & kPointToPointBit);
     deleteMsn->Enable(enable);
     assigned->Enable(enable);
