@@ -183,10 +183,12 @@ TEST_F(CallLogPageTest, DraggedWidthIsStoredAndReused)
     page->GetList()->GetEventHandler()->ProcessEvent(e);
     EXPECT_EQ(wxConfigBase::Get()->ReadLong(wxT("/Settings/Width4"), -1), 133);
     EXPECT_EQ(wxConfigBase::Get()->ReadLong(wxT("/Settings/Width3"), -1), -1);
+    wxConfigBase::Get()->Write(wxT("/Settings/Width2"), -5); // damaged: the default is used
     page->Destroy();
     MakePage();
     EXPECT_EQ(page->GetList()->GetColumnWidth(4), 133);
     EXPECT_EQ(page->GetList()->GetColumnWidth(3), 80);
+    EXPECT_EQ(page->GetList()->GetColumnWidth(2), 80);
 }
 
 // A real drag of a header border with the mouse stores the new width.

@@ -116,10 +116,13 @@ CallLogPage::CallLogPage(wxWindow* parent, DeviceConfig* config) : ConfigPage(pa
     m_store = CallLogDatabase::Open();
     m_list = new CallLogList(this, kIdList, m_store);
     m_list->AssignImageList(CreateCallLogImageList(), wxIMAGE_LIST_SMALL);
-    for (int c = 0; c < kCallLogColumnCount; ++c)
-        m_list->AppendColumn(CallLogColumnTitle(c), wxLIST_FORMAT_LEFT,
-                             static_cast<int>(settings::ReadInt(settings::ColumnWidthKey(c),
-                                                                settings::kColumnWidthDefault)));
+    for (int c = 0; c < kCallLogColumnCount; ++c) {
+        long width = settings::ReadInt(settings::ColumnWidthKey(c), settings::kColumnWidthDefault);
+        // A negative value would ask the list to size the column itself.
+        if (width < 0 || width > 10000)
+            width = settings::kColumnWidthDefault;
+        m_list->AppendColumn(CallLogColumnTitle(c), wxLIST_FORMAT_LEFT, static_cast<int>(width));
+    }
     page->Add(m_list, 1, wxEXPAND | wxALL, 3);
 
     m_sortColumn = static_cast<int>(settings::Read(settings::SortColumn));
