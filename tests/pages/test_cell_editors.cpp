@@ -198,4 +198,24 @@ TEST_F(CellEditorTest, ChoiceEditorStaysOpenWhileItsListIsDroppedDown)
     EXPECT_EQ(wxT("ISDN"), events[0].text);
 }
 
+TEST_F(CellEditorTest, DestroyingTheListWithAnOpenEditorSendsNothing)
+{
+    wxArrayString choices;
+    choices.Add(wxT("ISDN"));
+    new CellChoiceEditor(list, 1, 2, choices);
+    bvtest::Pump(80);
+    list->Destroy();
+    bvtest::Pump(80);
+
+    list = new wxListCtrl(frame, 1235, wxDefaultPosition, wxSize(300, 200), wxLC_REPORT);
+    list->AppendColumn(wxT("Nummer"), wxLIST_FORMAT_LEFT, 90);
+    list->InsertItem(0, wxT("20"));
+    list->Bind(wxEVT_LIST_END_LABEL_EDIT, [this](wxListEvent&) { events.push_back({}); });
+    new CellTextEditor(list, 0, 0, wxT("20"), true);
+    bvtest::Pump(80);
+    list->Destroy();
+    bvtest::Pump(80);
+    EXPECT_TRUE(events.empty());
+}
+
 } // namespace

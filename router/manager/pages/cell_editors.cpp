@@ -57,7 +57,9 @@ CellTextEditor::CellTextEditor(wxListCtrl* list, int row, int column, const wxSt
 
 void CellTextEditor::Finish(bool commit)
 {
-    if (finished)
+    // A focus change while the list (and so the editor) is being destroyed
+    // must not talk to the dying list.
+    if (finished || IsBeingDeleted() || list->IsBeingDeleted())
         return;
     finished = true;
     const wxString text = commit ? GetValue() : initialText;
@@ -115,7 +117,7 @@ CellChoiceEditor::CellChoiceEditor(wxListCtrl* list, int row, int column, const 
 
 void CellChoiceEditor::Finish(bool commit)
 {
-    if (finished)
+    if (finished || IsBeingDeleted() || list->IsBeingDeleted())
         return;
     finished = true;
     const wxString text = GetValue();
