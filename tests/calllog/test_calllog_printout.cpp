@@ -254,4 +254,10 @@ TEST_F(CallLogPrintTest, PageHandsTheRightRowsToThePrinter)
     EXPECT_EQ(printedIds[1], (std::vector<std::int64_t>{ids[5], ids[2]}));
     EXPECT_EQ(printedIds[2], printedIds[0]);
     EXPECT_EQ(titles[0], wxString::FromUTF8("Gebühren"));
+
+    // The store emptied by another connection: no pages, the printer is not called.
+    ASSERT_TRUE(DeleteAllCalls(db));
+    page->GetList()->SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+    Press(CallLogPage::kIdPrint);
+    EXPECT_EQ(ui.printed, 3);
 }

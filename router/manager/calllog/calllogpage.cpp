@@ -242,7 +242,10 @@ void CallLogPage::PrintEntries()
     if (scope == Scope::Marked)
         marked = m_list->MarkedIds();
     CallLogPrintout printout(m_store, marked, CurrentOrder(), CallLogColumnTitle(m_sortColumn));
-    GetCallLogUi().Print(this, printout);
+    // The store may have lost its rows since the list was built: no pages,
+    // nothing to print.
+    if (printout.GetPageCount() > 0)
+        GetCallLogUi().Print(this, printout);
 }
 
 void CallLogPage::ExportEntries()
