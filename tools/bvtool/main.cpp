@@ -9,12 +9,13 @@
 
 #include "app/settings.h"
 #include "tools/bvtool/device_commands.h"
+#include "tools/bvtool/file_commands.h"
 
 namespace {
 
 int Usage()
 {
-    std::fprintf(stderr, "usage:\n%s", bvtool::DeviceUsage());
+    std::fprintf(stderr, "usage:\n%s%s", bvtool::DeviceUsage(), bvtool::FileUsage().c_str());
     return 2;
 }
 
@@ -36,6 +37,13 @@ int main(int argc, char** argv)
         // The manager's settings store (the connection reads its defaults there).
         wxConfigBase* previous = bv::settings::InstallSettingsStore();
         const int rc = bvtool::RunDeviceCommand(args);
+        bv::settings::RestoreSettingsStore(previous);
+        return rc;
+    }
+    if (bvtool::IsFileCommand(args[0])) {
+        // The report reads the local names of speed dials and blocked numbers.
+        wxConfigBase* previous = bv::settings::InstallSettingsStore();
+        const int rc = bvtool::RunFileCommand(args);
         bv::settings::RestoreSettingsStore(previous);
         return rc;
     }

@@ -1,0 +1,235 @@
+#include "tools/bvtool/file_commands.h"
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include <wx/filename.h>
+#include <wx/log.h>
+
+#include "app/catalogs.h"
+#include "app/program_dir.h"
+#include "app/safe_save.h"
+#include "config/device_config.h"
+#include "config/dialplan_store.h"
+#include "config/vocabulary.h"
+#include "tools/bvtool/config_json.h"
+
+namespace bvtool {
+namespace {
+
+constexpr int kOk = 0;
+constexpr int kFailed = 1;
+constexpr int kBadUsage = 2;
+
+std::string Utf8(const wxString& text) { return std::string(text.utf8_str()); }
+wxString PathOf(const std::string& arg) { return wxString::FromUTF8(arg.c_str()); }
+
+int Fail(const std::string& message)
+{
+    std::fprintf(stderr, "bvtool: %s\n", message.c_str());
+    return kFailed;
+}
+
+int BadUsage(const std::string& message)
+{
+    std::fprintf(stderr, "bvtool: %s\nusage:\n%s", message.c_str(), FileUsage().c_str());
+    return kBadUsage;
+}
+
+// The types a new configuration can have: the ones the manager offers, and
+// the telephone systems that have a template for their store.
+std::vector<unsigned> CreatableTypes()
+{
+    std::vector<unsigned> types = bv::OfferedDeviceTypes();
+    for (unsigned t : {1025u, 1026u})
+        if (bv::DialPlanStore::TemplateFor(t))
+            types.push_back(t);
+    return types;
+}
+
+bool ParseType(const std::string& text, unsigned* type)
+{
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const unsigned value = unsigned(std::strtoul(text.c_str(), nullptr, 10));
+    for (unsigned t : CreatableTypes())
+        if (t == value) {
+            *type = value;
+            return true;
+        }
+    return false;
+}
+
+// Why the file's bytes do not make a complete configuration: walks the layout
+// far enough to name the part that is missing or left over.
+std::string DescribeDamage(const std::string& bytes)
+{
+    const std::size_t size = bytes.size();
+    const auto at = [&](std::size_t i) { return std::size_t(static_cast<unsigned char>(bytes[i])); };
+    const std::size_t blocks = bv::kHeaderSize + bv::kMainSize;
+    if (size < blocks + 1)
+        return "file is too short for the header and main blocks (" + std::to_string(size) + " bytes, at least " +
+               std::to_string(blocks + 1 + 4 + bv::kWordTableSize) + " needed)";
+    std::size_t pos = blocks;
+    std::size_t length = at(pos++);
+    if (length == 0xFF) {
+        if (size < pos + 2)
+            return "file ends inside the length of the trace text";
+        length = at(pos) | (at(pos + 1) << 8);
+        pos += 2;
+        if (length == 0xFFFF) {
+            if (size < pos + 4)
+                return "file ends inside the length of the trace text";
+            length = at(pos) | (at(pos + 1) << 8) | (at(pos + 2) << 16) | (at(pos + 3) << 24);
+            pos += 4;
+        }
+    }
+    if (size - pos < length)
+        return "file ends inside the trace text (" + std::to_string(length) + " bytes announced, " +
+               std::to_string(size - pos) + " present)";
+    pos += length;
+    if (size - pos < 4)
+        return "file ends before the number of provider records";
+    const std::size_t count = at(pos) | (at(pos + 1) << 8) | (at(pos + 2) << 16) | (at(pos + 3) << 24);
+    pos += 4;
+    const std::size_t expected = pos + count * bv::kProviderRecordSize + bv::kWordTableSize;
+    if (count > (size - pos) / bv::kProviderRecordSize || size < expected)
+        return "file ends before the end of its " + std::to_string(count) + " provider records and the word table (" +
+               std::to_string(size) + " bytes, " + std::to_string(expected) + " expected)";
+    return "file has " + std::to_string(size - expected) + " bytes after the word table";
+}
+
+// Loads the file into config; on failure prints why and returns false.
+bool LoadFile(const std::string& path, bv::DeviceConfig& config)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) {
+        Fail(path + ": cannot open the file");
+        return false;
+    }
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        Fail(path + ": cannot read the file");
+        return false;
+    }
+    if (!config.LoadFrom(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())) {
+        Fail(path + ": not a complete configuration file: " + DescribeDamage(bytes));
+        return false;
+    }
+    return true;
+}
+
+int New(const std::vector<std::string>& args)
+{
+    bool force = false;
+    std::vector<std::string> rest;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--force")
+            force = true;
+        else
+            rest.push_back(args[i]);
+    }
+    if (rest.size() != 2)
+        return BadUsage("new needs a device type and a file");
+    unsigned type = 0;
+    if (!ParseType(rest[0], &type)) {
+        std::string list;
+        for (unsigned t : CreatableTypes())
+            list += "\n  " + std::to_string(t) + std::string(6 - std::to_string(t).size(), ' ') +
+                    Utf8(bv::GetDeviceTypeName(t));
+        return BadUsage("unknown device type " + rest[0] + "; one of:" + list);
+    }
+    const wxString path = PathOf(rest[1]);
+    if (!force && wxFileName::Exists(path))
+        return Fail(rest[1] + ": the file exists (give --force to replace it)");
+    bv::DeviceConfig config;
+    config.Reset();
+    config.ApplyDefaults(type);
+    wxString reason;
+    if (!bv::WriteFileAtomically(path, config.SaveToBuffer(), &reason))
+        return Fail(rest[1] + ": cannot write the file: " + Utf8(reason));
+    std::printf("%s: new configuration of type %u (%s)\n", rest[1].c_str(), type,
+                Utf8(bv::GetDeviceTypeName(type)).c_str());
+    return kOk;
+}
+
+int Report(const std::string& path)
+{
+    // Money and texts as the manager shows them: the process locale and the
+    // catalogs of the environment's language from the program directory.
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
+    const wxString dir = bv::ProgramDirectory();
+    bv::InstallCatalogs(dir, bv::ChooseLanguage(dir, bv::SystemLanguageName()));
+    bv::DeviceConfig config;
+    if (!LoadFile(path, config))
+        return kFailed;
+    const std::string text = Utf8(config.BuildReport());
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return kOk;
+}
+
+int Dump(const std::string& path)
+{
+    bv::DeviceConfig config;
+    if (!LoadFile(path, config))
+        return kFailed;
+    const std::string json = ConfigToJson(config);
+    std::fwrite(json.data(), 1, json.size(), stdout);
+    return kOk;
+}
+
+int Check(const std::string& path)
+{
+    bv::DeviceConfig config;
+    if (!LoadFile(path, config))
+        return kFailed;
+    const unsigned type = config.GetDeviceType();
+    if (bv::DialPlanStore::GeometryFor(type)) {
+        std::string why;
+        if (!config.GetDialPlanStore().CheckInvariants(&why))
+            return Fail(path + ": the dial-plan store of the main block is damaged: " + why);
+    }
+    const wxString name = bv::GetDeviceTypeName(type);
+    std::printf("%s: OK (type %u%s, %d providers)\n", path.c_str(), type,
+                name.empty() ? " unknown" : (" " + Utf8(name)).c_str(), config.GetProviderCount());
+    return kOk;
+}
+
+} // namespace
+
+bool IsFileCommand(const std::string& name)
+{
+    return name == "new" || name == "report" || name == "dump" || name == "check";
+}
+
+std::string FileUsage()
+{
+    std::string types;
+    for (unsigned t : CreatableTypes())
+        types += (types.empty() ? "" : ", ") + std::to_string(t);
+    return "  bvtool new TYPE FILE.cnf [--force]  new configuration (TYPE: " + types +
+           ")\n"
+           "  bvtool report FILE.cnf              print the configuration report\n"
+           "  bvtool dump FILE.cnf                print the record's fields as JSON\n"
+           "  bvtool check FILE.cnf               check that the file is complete and sound\n";
+}
+
+int RunFileCommand(const std::vector<std::string>& args)
+{
+    const std::string& name = args[0];
+    if (name == "new")
+        return New(args);
+    if (args.size() != 2)
+        return BadUsage(name + " needs exactly one file");
+    if (name == "report")
+        return Report(args[1]);
+    if (name == "dump")
+        return Dump(args[1]);
+    return Check(args[1]);
+}
+
+} // namespace bvtool

@@ -1,0 +1,27 @@
+#pragma once
+// bvtool's configuration-file subcommands, on the headless configuration
+// model (no device, no display):
+//
+//   bvtool new TYPE FILE.cnf [--force]  a new configuration of a device type,
+//                                       with the manager's defaults for "Neu"
+//   bvtool report FILE.cnf              the configuration printout (UTF-8)
+//   bvtool dump FILE.cnf                the record's fields as JSON
+//   bvtool check FILE.cnf               exit 0 when the file loads completely
+//                                       and the dial-plan store (1025/1026)
+//                                       is sound; else a message, exit 1
+//
+// `new` does not replace an existing file unless --force is given. Exit code
+// 0 success, 1 failure, 2 bad usage.
+#include <string>
+#include <vector>
+
+namespace bvtool {
+
+// True for "new", "report", "dump" and "check".
+bool IsFileCommand(const std::string& name);
+// args[0] is the subcommand. Reads names from the installed settings store.
+int RunFileCommand(const std::vector<std::string>& args);
+// The usage lines of the file subcommands.
+std::string FileUsage();
+
+} // namespace bvtool
