@@ -1,0 +1,286 @@
+// bvtool's file subcommands run as a program: new configurations that equal
+// the manager's "Neu", the report as the manager prints it, the JSON dump
+// parsed by an independent reader, the checker's verdict on sound, truncated
+// and damaged files, and the exit codes of bad usage.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+
+#include <wx/config.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+#include "app/catalogs.h"
+#include "app/settings.h"
+#include "config/cp1252.h"
+#include "config/device_config.h"
+#include "config/dialplan_store.h"
+
+namespace {
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+class BvtoolFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        wxString bin, home;
+        ASSERT_TRUE(wxGetEnv(wxT("BV_BIN_DIR"), &bin));
+        wxGetEnv(wxT("HOME"), &home);
+        binDir = std::string(bin.utf8_str()) + "/";
+        tool = binDir + "bvtool";
+        dir = std::string(home.utf8_str()) + "/bvtool-files";
+        wxFileName::Rmdir(wxString::FromUTF8(dir), wxPATH_RMDIR_RECURSIVE);
+        ASSERT_TRUE(wxFileName::Mkdir(wxString::FromUTF8(dir + "/cfg"), 0700, wxPATH_MKDIR_FULL));
+        // The program and this test see the same settings files and the same
+        // language, so the report can be compared line for line.
+        wxSetEnv(wxT("XDG_CONFIG_HOME"), wxString::FromUTF8(dir + "/cfg"));
+        wxSetEnv(wxT("BV_GLOBAL_CONFIG"), wxString::FromUTF8(dir + "/no-global.conf"));
+        wxSetEnv(wxT("LC_ALL"), wxT("C"));
+    }
+
+    // Exit code of bvtool with the arguments; its output in out and err.
+    int Run(const std::string& args)
+    {
+        const std::string cmd = Quote(tool) + " " + args + " > " + Quote(dir + "/out.txt") + " 2> " +
+                                Quote(dir + "/err.txt");
+        const int status = std::system(cmd.c_str());
+        out = ReadBytes(dir + "/out.txt");
+        err = ReadBytes(dir + "/err.txt");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string File(const char* name) const { return dir + "/" + name; }
+
+    // A type-1026 record with the parts that need conversion or escaping:
+    // a provider name and trace text with cp1252 characters, quotes,
+    // backslashes and control characters, speed dials and blocked numbers.
+    static void FillPbx(bv::DeviceConfig& c)
+    {
+        c.ApplyDefaults(1026);
+        bv::DeviceConfig::ProviderRecord r{};
+        const std::string prefix = "01099", name = "Tarifw\xE4" "chter \x80 \"1\"";
+        r[bv::prov::prefix] = std::uint8_t(prefix.size());
+        std::copy(prefix.begin(), prefix.end(), r.begin() + bv::prov::prefix + 1);
+        r[bv::prov::name] = std::uint8_t(name.size());
+        std::copy(name.begin(), name.end(), r.begin() + bv::prov::name + 1);
+        r[bv::prov::number] = 99;
+        c.AddProviders(r.data(), 1);
+        c.SetTraceBytes("Zeile \"eins\" \\ \x01\n\xDC" "ber \x81\tEnde");
+        bv::DialPlanStore& s = c.GetDialPlanStore();
+        ASSERT_TRUE(s.SetSpeedDial(0, "0301234"));
+        ASSERT_TRUE(s.SetSpeedDial(3, "089555"));
+        ASSERT_TRUE(s.SetBlockedNumber(1, "0900"));
+        ASSERT_TRUE(s.AddMsn("4711"));
+        ASSERT_TRUE(s.SetDiversion("21", "0301234", bv::DialPlanStore::kDivertBusy));
+        c.SetModified(false);
+    }
+
+    // Saves the record and returns the path.
+    std::string Save(bv::DeviceConfig& c, const char* name)
+    {
+        const std::string path = File(name);
+        EXPECT_TRUE(c.Save(wxString::FromUTF8(path.c_str())));
+        return path;
+    }
+
+    std::string binDir, tool, dir, out, err;
+};
+
+TEST_F(BvtoolFiles, NewGivesTheManagersDefaultsAndPassesTheCheck)
+{
+    for (unsigned type : {257u, 1u, 1545u, 1025u, 1026u}) {
+        SCOPED_TRACE(type);
+        const std::string path = File("new.cnf");
+        wxRemoveFile(wxString::FromUTF8(path.c_str()));
+        ASSERT_EQ(Run("new " + std::to_string(type) + " " + Quote(path)), 0) << err;
+        bv::DeviceConfig expected;
+        expected.Reset();
+        expected.ApplyDefaults(type);
+        EXPECT_EQ(ReadBytes(path), expected.SaveToBuffer());
+        EXPECT_EQ(Run("check " + Quote(path)), 0) << err;
+        EXPECT_NE(out.find("OK"), std::string::npos) << out;
+    }
+}
+
+TEST_F(BvtoolFiles, NewKeepsAnExistingFileUnlessForced)
+{
+    const std::string path = File("keep.cnf");
+    WriteBytes(path, "precious");
+    EXPECT_EQ(Run("new 257 " + Quote(path)), 1);
+    EXPECT_NE(err.find("exists"), std::string::npos) << err;
+    EXPECT_EQ(ReadBytes(path), "precious");
+    ASSERT_EQ(Run("new --force 1025 " + Quote(path)), 0) << err;
+    bv::DeviceConfig loaded;
+    ASSERT_TRUE(loaded.Load(wxString::FromUTF8(path.c_str())));
+    EXPECT_EQ(loaded.GetDeviceType(), 1025u);
+}
+
+TEST_F(BvtoolFiles, ReportIsTheManagersReportInUtf8)
+{
+    // A local name from the settings store appears in the speed-dial table.
+    wxConfigBase* previous = bv::settings::InstallSettingsStore();
+    bv::settings::WriteString(bv::settings::SpeedDialNameKey(wxT("0301234")), wxString::FromUTF8("Müller"));
+    bv::settings::WriteString(bv::settings::BlockedNumberNameKey(wxT("0900")), wxString::FromUTF8("Gebühr"));
+    bv::InstallCatalogs(wxString::FromUTF8(binDir.c_str()),
+                        bv::ChooseLanguage(wxString::FromUTF8(binDir.c_str()), bv::SystemLanguageName()));
+
+    bv::DeviceConfig pbx;
+    FillPbx(pbx);
+    bv::DeviceConfig router;
+    router.ApplyDefaults(769);
+    for (bv::DeviceConfig* c : {&pbx, &router}) {
+        SCOPED_TRACE(c->GetDeviceType());
+        const std::string path = Save(*c, "report.cnf");
+        ASSERT_EQ(Run("report " + Quote(path)), 0) << err;
+        const std::string expected(c->BuildReport().utf8_str());
+        EXPECT_EQ(out, expected);
+        EXPECT_GT(out.size(), 1000u);
+        if (c == &pbx) {
+            // The names and the provider name arrive as UTF-8, not cp1252.
+            EXPECT_NE(out.find("Müller"), std::string::npos);
+            EXPECT_NE(out.find("Gebühr"), std::string::npos);
+            EXPECT_NE(out.find("Tarifwächter"), std::string::npos);
+        }
+    }
+    bv::settings::RestoreSettingsStore(previous);
+}
+
+TEST_F(BvtoolFiles, DumpIsValidJsonWithTheRecordsFields)
+{
+    if (std::system("python3 -c 'import json' >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "python3 is needed to read the JSON independently";
+    bv::DeviceConfig pbx;
+    FillPbx(pbx);
+    const std::string path = Save(pbx, "dump.cnf");
+    ASSERT_EQ(Run("dump " + Quote(path)), 0) << err;
+    const std::string json = File("dump.json");
+    WriteBytes(json, out);
+    // An independent parser reads the dump (strict UTF-8) and prints chosen fields.
+    const std::string script = File("read.py");
+    WriteBytes(script,
+               "import json, sys\n"
+               "d = json.loads(open(sys.argv[1], 'rb').read().decode('utf-8'))\n"
+               "h = d['header']; p = d['dialPlan']\n"
+               "print(h['deviceType'], h['deviceTypeName'], h['commandPrefix'], h['maxAttempts'], len(h['providerTariff']))\n"
+               "print(len(d['providers']), d['providers'][10]['number'], d['providers'][10]['name'])\n"
+               "print(d['osVersion'], len(d['words']))\n"
+               "print(json.dumps(d['trace']))\n"
+               "print(p['invariantsHold'], p['speedDials'][0], p['speedDials'][3], p['blockedNumbers'][1], p['pin'])\n"
+               "print([m['msn'] for m in p['msns']])\n"
+               "print([n['diversions']['busy'] for n in p['internalNumbers'] if n['number'] == '21'])\n");
+    const std::string cmd = "python3 " + Quote(script) + " " + Quote(json) + " > " + Quote(File("fields.txt")) +
+                            " 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadBytes(File("fields.txt"));
+    EXPECT_EQ(ReadBytes(File("fields.txt")),
+              "1026 " + std::string(pbx.GetDeviceTypeName().utf8_str()) + " 999 3 200\n"
+              "11 99 Tarifwächter € \"1\"\n"
+              "65535 121\n"
+              "\"Zeile \\\"eins\\\" \\\\ \\u0001\\n\\u00dcber \\u0081\\tEnde\"\n"
+              "True 0301234 089555 0900 " + pbx.GetDialPlanStore().GetPin() + "\n"
+              "['4711']\n"
+              "['0301234']\n");
+
+    // A router type has no dial-plan part.
+    bv::DeviceConfig router;
+    router.ApplyDefaults(257);
+    ASSERT_EQ(Run("dump " + Quote(Save(router, "router.cnf"))), 0) << err;
+    EXPECT_EQ(out.find("dialPlan"), std::string::npos);
+    EXPECT_NE(out.find("\"deviceType\": 257"), std::string::npos);
+}
+
+TEST_F(BvtoolFiles, CheckRefusesTruncatedAndPaddedFiles)
+{
+    bv::DeviceConfig pbx;
+    FillPbx(pbx);
+    const std::string whole = pbx.SaveToBuffer();
+    const std::size_t blocks = bv::kHeaderSize + bv::kMainSize;
+    const struct
+    {
+        std::size_t size;
+        const char* reason;
+    } cases[] = {
+        {0, "too short"},
+        {5000, "too short"},
+        {blocks + 3, "trace text"},
+        {whole.size() - bv::kWordTableSize - 20, "provider records"},
+        {whole.size() - 1, "provider records"},
+    };
+    const std::string path = File("cut.cnf");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        WriteBytes(path, whole.substr(0, c.size));
+        for (const char* sub : {"check", "report", "dump"}) {
+            EXPECT_EQ(Run(std::string(sub) + " " + Quote(path)), 1) << sub;
+            EXPECT_EQ(out, "") << sub;
+            EXPECT_NE(err.find("not a complete configuration file"), std::string::npos) << err;
+            EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+        }
+    }
+    WriteBytes(path, whole + "xy");
+    EXPECT_EQ(Run("check " + Quote(path)), 1);
+    EXPECT_NE(err.find("2 bytes after the word table"), std::string::npos) << err;
+    EXPECT_EQ(Run("check " + Quote(File("missing.cnf"))), 1);
+    EXPECT_NE(err.find("cannot open"), std::string::npos) << err;
+}
+
+TEST_F(BvtoolFiles, CheckRefusesADamagedDialPlanStore)
+{
+    bv::DeviceConfig pbx;
+    pbx.ApplyDefaults(1025);
+    const bv::DialPlanStore& store = pbx.GetDialPlanStore();
+    // The string list's head points far past the node pool.
+    const std::size_t head = 2 * (store.ControlBase() + bv::DialPlanStore::kStringList);
+    const std::uint8_t bad[2] = {0xF0, 0x7F};
+    pbx.WriteMainBytes(head, bad, 2);
+    ASSERT_FALSE(pbx.GetDialPlanStore().CheckInvariants());
+    const std::string path = Save(pbx, "damaged.cnf");
+    EXPECT_EQ(Run("check " + Quote(path)), 1);
+    EXPECT_NE(err.find("dial-plan store"), std::string::npos) << err;
+    EXPECT_NE(err.find("damaged.cnf"), std::string::npos) << err;
+    // The dump still works and says what is wrong.
+    ASSERT_EQ(Run("dump " + Quote(path)), 0) << err;
+    EXPECT_NE(out.find("\"invariantsHold\": false"), std::string::npos);
+
+    // The same bytes in a router file are opaque and fine.
+    bv::DeviceConfig router;
+    router.ApplyDefaults(257);
+    router.WriteMainBytes(head, bad, 2);
+    EXPECT_EQ(Run("check " + Quote(Save(router, "router.cnf"))), 0) << err;
+}
+
+TEST_F(BvtoolFiles, BadArgumentsShowTheUsage)
+{
+    const char* cases[] = {
+        "",           "--help",          "frobnicate x.cnf", "new",         "new 257",
+        "new 4711 x.cnf", "new abc x.cnf", "new 1027 x.cnf",  "report",      "report a.cnf b.cnf",
+        "dump",       "check",           "check a b",
+    };
+    for (const char* args : cases) {
+        SCOPED_TRACE(args);
+        EXPECT_EQ(Run(args), 2);
+        EXPECT_NE(err.find("usage:"), std::string::npos) << err;
+        EXPECT_NE(err.find("bvtool check FILE.cnf"), std::string::npos) << err;
+    }
+    EXPECT_FALSE(wxFileExists(wxT("x.cnf")));
+}
+
+} // namespace
