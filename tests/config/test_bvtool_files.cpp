@@ -267,6 +267,20 @@ TEST_F(BvtoolFiles, CheckRefusesADamagedDialPlanStore)
     EXPECT_EQ(Run("check " + Quote(Save(router, "router.cnf"))), 0) << err;
 }
 
+TEST_F(BvtoolFiles, FailedWritesAreFailures)
+{
+    EXPECT_EQ(Run("new 257 " + Quote(File("no-such-dir/new.cnf"))), 1);
+    EXPECT_NE(err.find("cannot write the file"), std::string::npos) << err;
+    bv::DeviceConfig router;
+    router.ApplyDefaults(257);
+    const std::string path = Save(router, "full.cnf");
+    for (const char* sub : {"report", "dump"}) {
+        const std::string cmd = Quote(tool) + " " + sub + " " + Quote(path) + " > /dev/full 2>/dev/null";
+        const int status = std::system(cmd.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << sub;
+    }
+}
+
 TEST_F(BvtoolFiles, BadArgumentsShowTheUsage)
 {
     const char* cases[] = {

@@ -102,6 +102,15 @@ std::string DescribeDamage(const std::string& bytes)
     return "file has " + std::to_string(size - expected) + " bytes after the word table";
 }
 
+// Writes the text to standard output; a failed write (a full disk, a closed
+// pipe) is a failure, not a success.
+int Print(const std::string& text)
+{
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+        return Fail("cannot write the output");
+    return kOk;
+}
+
 // Loads the file into config; on failure prints why and returns false.
 bool LoadFile(const std::string& path, bv::DeviceConfig& config)
 {
@@ -167,9 +176,7 @@ int Report(const std::string& path)
     bv::DeviceConfig config;
     if (!LoadFile(path, config))
         return kFailed;
-    const std::string text = Utf8(config.BuildReport());
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    return kOk;
+    return Print(Utf8(config.BuildReport()));
 }
 
 int Dump(const std::string& path)
@@ -177,9 +184,7 @@ int Dump(const std::string& path)
     bv::DeviceConfig config;
     if (!LoadFile(path, config))
         return kFailed;
-    const std::string json = ConfigToJson(config);
-    std::fwrite(json.data(), 1, json.size(), stdout);
-    return kOk;
+    return Print(ConfigToJson(config));
 }
 
 int Check(const std::string& path)
