@@ -170,7 +170,6 @@ int Report(const std::string& path)
     // Money and texts as the manager shows them: the process locale and the
     // catalogs of the environment's language from the program directory.
     std::setlocale(LC_ALL, "");
-    std::setlocale(LC_NUMERIC, "C");
     const wxString dir = bv::ProgramDirectory();
     bv::InstallCatalogs(dir, bv::ChooseLanguage(dir, bv::SystemLanguageName()));
     bv::DeviceConfig config;
