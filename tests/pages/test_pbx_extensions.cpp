@@ -488,6 +488,27 @@ TEST(ExtensionsPageNoStore, Type1027ShowsANoticeAndLeavesTheRecordAlone)
     EXPECT_FALSE(config->IsModified());
 }
 
+TEST(ExtensionsPageNoStore, ADamagedStoreShowsANoticeAndIsNotTouched)
+{
+    auto config = MakePbx(1025);
+    // The string-list head points outside the node pool.
+    const std::size_t head = config->GetDialPlanStore().ControlBase();
+    const std::uint8_t bad[2] = {0xFE, 0x7F};
+    config->WriteMainBytes(head * 2, bad, 2);
+    config->SetModified(false);
+    ASSERT_FALSE(config->GetDialPlanStore().IsUsable());
+    const std::string before(reinterpret_cast<const char*>(config->GetMainBlock()), kMainSize);
+    bvtest::PageHost host;
+    auto* page = new ExtensionsPage(host.Area(), config.get());
+    host.Show(page);
+    EXPECT_FALSE(page->IsEditable());
+    auto* notice = dynamic_cast<wxStaticText*>(page->FindWindow(wxT("storeNotice")));
+    ASSERT_NE(nullptr, notice);
+    EXPECT_NE(std::string::npos, Utf8(notice->GetLabel()).find("beschädigt"));
+    EXPECT_TRUE(host.Leave(page));
+    EXPECT_EQ(before, std::string(reinterpret_cast<const char*>(config->GetMainBlock()), kMainSize));
+}
+
 TEST_F(ExtensionsPageTest, Screenshot)
 {
     Store().SetDiversion("21", "22", 1);

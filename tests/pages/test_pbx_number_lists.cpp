@@ -86,7 +86,8 @@ TEST_F(NumberListTest, GridsHaveTheirFixedRowsAndLabels)
     EXPECT_EQ("Praxis", Cell(5, 1));
     EXPECT_FALSE(grid->IsReadOnly(5, 1));
     EXPECT_TRUE(grid->IsReadOnly(6, 1));
-    // The two columns share the width.
+    // The two columns share the width (once the grid has its final size).
+    bvtest::Pump(150);
     EXPECT_EQ(grid->GetColSize(0), grid->GetColSize(1));
     EXPECT_NEAR(grid->GetClientSize().x - grid->GetRowLabelSize(), 2 * grid->GetColSize(0), 3);
 
