@@ -10,6 +10,7 @@
 // bv::CommandUi (command_ui.h), the manager's windows or a text line. The
 // GUI library installs its own (InstallGuiCommandUi) and makes the
 // connections of the main frame (CreateConnection).
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -26,8 +27,10 @@
 #include "com/serial_port_list.h"
 
 namespace bv {
+class CapiApplication;
 class DeviceConfig;
 class ConnectionSession;
+class RetransmitTimer;
 
 enum CommandResult
 {
@@ -182,14 +185,97 @@ private:
     std::unique_ptr<bv::ConnectionSession> m_session;
 };
 
-// Connections through the CAPI library.
+// Connections through the CAPI library (capi_connection.cpp). The library
+// is loaded when the object is made; every command registers one CAPI
+// application and runs its message loop on the command's thread.
 class CBVComCapi : public CBVCom
 {
+public:
+    CBVComCapi();
+    ~CBVComCapi() override;
+
+    bv::CapiApplication& Capi() { return *m_capi; }
+    // The CAPI controller ("/ComConfig/Controller", read by the subclasses).
+    unsigned long GetController() const { return m_controller; }
+    void SetController(unsigned long controller) { m_controller = controller; }
+
+protected:
+    // Registers the application (result 2 at once when that fails), calls
+    // start, then hands every received message to dispatch while
+    // CapiRunning(); releases the application at the end. Between messages
+    // the wait yields to the display (DeliverProgress) and calls OnWaitSlice.
+    int RunMessageLoop(const std::function<void()>& start,
+                       const std::function<void(const std::uint8_t*)>& dispatch);
+    // On the command's thread after each wait slice and each message.
+    virtual void OnWaitSlice() {}
+    bool CapiRunning() const { return m_capiRunning; }
+    // Ends the message loop and releases the application.
+    void StopMessageLoop();
+
+    std::unique_ptr<bv::CapiApplication> m_capi;
+    std::atomic<bool> m_capiRunning{false};
+    unsigned long m_controller = 1;
 };
 
-// A device that is itself the CAPI controller (manufacturer messages).
+// A device that is itself the CAPI controller: CAPI manufacturer messages,
+// each carrying one device message, and a 2-second supervision timer
+// (direct_connection.cpp).
 class CBVComDirect : public CBVComCapi
 {
+public:
+    enum State { kIdle = 0, kCommanding = 1, kWriting = 2, kReading = 3 };
+    enum Event { kStartCommand = 12, kStartWrite = 13, kStartRead = 14, kTimeOut = 16, kMessageReceived = 17 };
+    static constexpr unsigned kSupervisionMs = 2000;
+    // Longest provider text of ClearProvider; a longer one is cut.
+    static constexpr std::size_t kMaxProviderText = 30;
+
+    CBVComDirect();
+    ~CBVComDirect() override;
+
+    void OnLinkUp() override;
+    void StoreCallRecords() override;
+    void Finish() override;
+    void OnPayload(const std::uint8_t* bytes, std::size_t length) override;
+    void SendBlock(const std::uint8_t* bytes, std::size_t length) override;
+    int GetConfig(bv::DeviceConfig* config) override;
+    int PutConfig(bv::DeviceConfig* config) override;
+    int ClearLast() override;
+    int ClearAll() override;
+    int ClearProvider(const wxString& provider) override;
+    int Update() override;
+    int Defaults() override;
+    int AutoConf() override;
+    int TraceOn() override;
+    int TraceOff() override;
+    int DateTime(const wxDateTime& moment) override;
+    void Configure() override;
+    void Write(const std::uint8_t* bytes, std::size_t length) override;
+    void OnLinkDown() override;
+    bool CommandsEnabled() override;
+
+    int GetState() const { return m_state; }
+
+protected:
+    void OnWaitSlice() override;
+
+private:
+    class Host;
+    int RunExchange(Event start);
+    int RunDeviceCommand(const std::vector<std::uint8_t>& commandBytes);
+    void StateMachine(Event event, const std::uint8_t* message = nullptr, std::size_t length = 0);
+    void Dispatch(const std::uint8_t* message);
+    void SendOpening();
+    // Sends one device message (as built by BuildMessage) in a data request.
+    void SendDataRequest(const std::vector<std::uint8_t>& message);
+    void ArmTimer();
+
+    std::unique_ptr<Host> m_host;
+    std::unique_ptr<bv::DeviceProtocol> m_protocol;
+    std::vector<std::uint8_t> m_request; // the device message of the next request
+    int m_state = kIdle;
+    std::atomic<bool> m_timeoutRaised{false};
+    std::atomic<long long> m_deadline{0};
+    std::unique_ptr<bv::RetransmitTimer> m_timer;
 };
 
 // ISDN data call to the device (remote maintenance).

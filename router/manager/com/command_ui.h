@@ -13,6 +13,8 @@
 
 class CBVCom;
 class CBVComSerial;
+class CBVComDirect;
+class CBVComIsdn;
 
 namespace bv {
 
@@ -41,6 +43,13 @@ public:
     // The settings dialog of the serial connection; true when the user took
     // new values (they are then in the connection and the settings store).
     virtual bool ConfigureSerial(CBVComSerial& link) { return false; }
+    // The settings dialogs of the direct CAPI and the ISDN connection (as
+    // ConfigureSerial).
+    virtual bool ConfigureCapi(CBVComDirect& link) { return false; }
+    virtual bool ConfigureIsdn(CBVComIsdn& link) { return false; }
+    // The destination of a remote change: asks for the device's number with
+    // number as the default. False when the user declined (nothing is called).
+    virtual bool AskDestination(wxString& number) { return false; }
 };
 
 // Used by connections that were given none: the one installed by

@@ -8,3 +8,8 @@ target_sources(bv_com PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/serial_connection.cpp
 )
 target_link_libraries(bv_com PUBLIC bv_transport bv_appcore)
+# The CAPI connections (direct controller and ISDN remote call).
+target_sources(bv_com PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/capi_connection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/direct_connection.cpp
+)

@@ -1,0 +1,50 @@
+// CBVComCapi: the CAPI library of the direct and ISDN connections and the
+// message loop they share.
+#include "com/bvcom.h"
+
+#include "com/capi_application.h"
+
+#include <wx/log.h>
+
+CBVComCapi::CBVComCapi() : m_capi(std::make_unique<bv::CapiApplication>())
+{
+    if (!m_capi->IsLoaded())
+        wxLogDebug(wxT("CAPI library not loaded: %s"), m_capi->Library().Error());
+    m_capi->SetYieldHook([this] {
+        DeliverProgress();
+        OnWaitSlice();
+    });
+}
+
+CBVComCapi::~CBVComCapi() = default;
+
+int CBVComCapi::RunMessageLoop(const std::function<void()>& start,
+                               const std::function<void(const std::uint8_t*)>& dispatch)
+{
+    if (!m_capi->RegisterApplication()) {
+        wxLogMessage(wxT("CAPI: no application registered (%s)"), m_capi->LastError());
+        return m_result;
+    }
+    m_capiRunning = true;
+    start();
+    while (m_capiRunning) {
+        const std::uint8_t* message = m_capi->GetMessage();
+        if (!message) {
+            m_capi->WaitForSignal();
+            continue;
+        }
+        // The message stays valid until the next GetMessage or the release
+        // that ends the exchange: dispatch reads what it needs first.
+        dispatch(message);
+        OnWaitSlice();
+    }
+    m_capi->ReleaseApplication();
+    DeliverProgress();
+    return m_result;
+}
+
+void CBVComCapi::StopMessageLoop()
+{
+    m_capiRunning = false;
+    m_capi->ReleaseApplication();
+}
