@@ -138,6 +138,30 @@ TEST_F(ExtensionsPageTest, ListsEveryExtensionOncePerPortWithTheFirstSelected)
     EXPECT_EQ(list->GetTextExtent(wxT("0000000000")).x, list->GetColumnWidth(0));
 }
 
+TEST_F(ExtensionsPageTest, OptionLabelsFoldOnlyWhileThePageIsNarrow)
+{
+    auto folded = [&] {
+        int n = 0;
+        for (int id : {1103, 1104, 1105, 1106, 1107, 1108, 1113, 1114, 1115, 1116, 1117, 1118, 1119})
+            n += Box(id)->GetLabel().Find('\n') != wxNOT_FOUND;
+        return n;
+    };
+    const int narrow = folded();
+    EXPECT_GT(narrow, 0);
+    host->Frame()->SetSize(1400, 800);
+    bvtest::Pump(150);
+    page->SetSize(host->Area()->GetClientSize());
+    bvtest::Pump(100);
+    EXPECT_EQ(0, folded());
+    EXPECT_LE(page->GetSizer()->CalcMin().x, page->GetClientSize().x);
+    host->Frame()->SetSize(800, 600);
+    bvtest::Pump(150);
+    page->SetSize(host->Area()->GetClientSize());
+    bvtest::Pump(100);
+    EXPECT_EQ(narrow, folded());
+    EXPECT_LE(page->GetSizer()->CalcMin().x, page->GetClientSize().x);
+}
+
 TEST_F(ExtensionsPageTest, NewExtensionIsStoredAndListedInOrder)
 {
     DialogScript script;
