@@ -282,8 +282,31 @@ private:
 class CBVComIsdn : public CBVComCapi
 {
 public:
+    // Reads the controller, sender number, outside-line prefix and remote
+    // change mode from the settings.
+    CBVComIsdn();
+    ~CBVComIsdn() override;
+
     // False while the remote-change mode ("/ComConfig/Fernaendern") is on.
     bool CommandsEnabled() override;
+    // The ISDN settings dialog (through the command UI).
+    void Configure() override;
+
+    // The settings the ISDN dialog edits.
+    const wxString& GetTrunkPrefix() const { return m_trunkPrefix; }
+    void SetTrunkPrefix(const wxString& prefix) { m_trunkPrefix = prefix; }
+    const wxString& GetOwnNumber() const { return m_ownNumber; }
+    void SetOwnNumber(const wxString& number) { m_ownNumber = number; }
+    bool GetRemoteChange() const { return m_remoteChange; }
+    void SetRemoteChange(bool on) { m_remoteChange = on; }
+    // The destination last entered for a remote change (not saved).
+    const wxString& GetLastDestination() const { return m_lastDestination; }
+
+private:
+    wxString m_trunkPrefix;
+    wxString m_ownNumber;
+    bool m_remoteChange = false;
+    wxString m_lastDestination;
 };
 
 namespace bv {

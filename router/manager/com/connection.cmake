@@ -12,4 +12,5 @@ target_link_libraries(bv_com PUBLIC bv_transport bv_appcore)
 target_sources(bv_com PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/capi_connection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/direct_connection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/isdn_connection.cpp
 )

@@ -2,12 +2,14 @@
 
 #include "app/program_dir.h"
 #include "app/settings.h"
+#include "com/capi_settings_dialogs.h"
 #include "com/serial_settings_dialog.h"
 #include "com/transfer_dialog.h"
 #include "config/bvtext.h"
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>
+#include <wx/textdlg.h>
 #include <wx/time.h>
 #include <wx/utils.h>
 #include <wx/window.h>
@@ -91,6 +93,26 @@ void GuiCommandUi::EndCommand(int result, const wxString& errorText)
 bool GuiCommandUi::ConfigureSerial(CBVComSerial& link)
 {
     return SerialSettingsDialog::Run(TopWindow(), link);
+}
+
+bool GuiCommandUi::ConfigureCapi(CBVComDirect& link)
+{
+    return CapiSettingsDialog::Run(TopWindow(), link);
+}
+
+bool GuiCommandUi::ConfigureIsdn(CBVComIsdn& link)
+{
+    return IsdnSettingsDialog::Run(TopWindow(), link);
+}
+
+bool GuiCommandUi::AskDestination(wxString& number)
+{
+    wxTextEntryDialog dialog(TopWindow(), BV_TR("Bitte Zielrufnummer angeben"), BV_CAPTION, number,
+                             wxOK | wxCANCEL | wxCENTRE);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    number = dialog.GetValue();
+    return true;
 }
 
 GuiCommandUi& InstallGuiCommandUi()

@@ -25,6 +25,10 @@ public:
     void Pump() override;
     void EndCommand(int result, const wxString& errorText) override;
     bool ConfigureSerial(CBVComSerial& link) override;
+    bool ConfigureCapi(CBVComDirect& link) override;
+    bool ConfigureIsdn(CBVComIsdn& link) override;
+    // "Bitte Zielrufnummer angeben" in a text entry dialog.
+    bool AskDestination(wxString& number) override;
 
     // The transfer dialog of the running read or write (none otherwise).
     TransferDialog* GetTransferDialog() const { return m_dialog; }
