@@ -155,8 +155,9 @@ TEST_F(BvComTest, FailedEntryPointsShowTheirErrorTextOnce)
         ASSERT_EQ(answer.Dialogs().size(), 1u) << c.text;
         EXPECT_EQ(answer.Message(0), c.text);
         EXPECT_EQ(answer.Dialogs()[0].caption, BV_U8(c.caption));
-        if (c.caption == box)
+        if (c.caption == box) {
             EXPECT_TRUE(answer.Dialogs()[0].style & wxICON_ERROR);
+        }
         EXPECT_EQ(com.GetCommandConfig(), &config);
         EXPECT_EQ(com.GetResult(), bv::kCommandFailure);
         EXPECT_FALSE(wxIsBusy());

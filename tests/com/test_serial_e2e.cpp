@@ -40,8 +40,9 @@ std::vector<std::uint8_t> Bytes(const std::uint8_t* p, std::size_t n)
 void ExpectSameRecord(const bv::DeviceConfig& read, const bv::DeviceConfig& served)
 {
     EXPECT_EQ(Bytes(read.GetHeaderBlock(), bv::kHeaderSize), Bytes(served.GetHeaderBlock(), bv::kHeaderSize));
-    if (served.IsPbx())
+    if (served.IsPbx()) {
         EXPECT_EQ(Bytes(read.GetMainBlock(), bv::kMainSize), Bytes(served.GetMainBlock(), bv::kMainSize));
+    }
     EXPECT_EQ(read.GetWordTableBytes(), served.GetWordTableBytes());
     ASSERT_EQ(read.GetProviderCount(), served.GetProviderCount());
     for (int i = 0; i < served.GetProviderCount(); ++i)

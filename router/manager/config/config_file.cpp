@@ -146,7 +146,7 @@ bool DeviceConfig::LoadFrom(const std::uint8_t* data, std::size_t size)
     if (!data)
         return false;
     Reader r(data, size);
-    const std::uint8_t *header, *main, *trace, *providers, *words;
+    const std::uint8_t *header = nullptr, *main = nullptr, *trace = nullptr, *providers = nullptr, *words = nullptr;
     std::uint32_t traceLength = 0, count = 0;
     if (!r.Take(kHeaderSize, &header) || !r.Take(kMainSize, &main) || !ReadTraceLength(r, &traceLength) ||
         !r.Take(traceLength, &trace) || !r.U32(&count))
