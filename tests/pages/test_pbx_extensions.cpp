@@ -96,8 +96,10 @@ protected:
         if (key != WXK_ESCAPE)
             editor->SetValue(text);
         bvtest::PressKey(editor, key);
-        if (!editor->IsFinished())  // no keyboard focus on this display
-            editor->Finish(key != WXK_ESCAPE);
+        // The editor deletes itself once finished; finish it here only when
+        // the key did not reach it (no keyboard focus on this display).
+        if (CellTextEditor* still = OpenEditor<CellTextEditor>(diversions))
+            still->Finish(key != WXK_ESCAPE);
         bvtest::Pump(60);
     }
     wxString DiversionCell(int t) { return diversions->GetItemText(t, 1); }
@@ -392,8 +394,8 @@ TEST_F(ExtensionsPageTest, PortChangeThroughTheChoiceEditor)
     ASSERT_NE(nullptr, editor);
     editor->SetStringSelection(wxT("Data"));
     bvtest::PressKey(editor, WXK_ESCAPE);
-    if (!editor->IsFinished())
-        editor->Finish(false);
+    if (CellChoiceEditor* still = OpenEditor<CellChoiceEditor>(list))
+        still->Finish(false);
     bvtest::Pump(60);
     EXPECT_TRUE(Store().HasEntry("23", 2, 1));
     EXPECT_EQ("Analog 1", Utf8(list->GetItemText(RowOf("23"), 1)));

@@ -69,8 +69,9 @@ protected:
         if (!escape)
             editor->SetValue(text);
         bvtest::PressKey(editor, escape ? WXK_ESCAPE : WXK_RETURN);
-        if (!editor->IsFinished())
-            editor->Finish(!escape);
+        // Finished editors delete themselves: look again instead of using the old pointer.
+        if (CellTextEditor* still = OpenEditor<CellTextEditor>(msns))
+            still->Finish(!escape);
         bvtest::Pump(60);
     }
     void NewMsn(const wxString& text, bool escape = false)
