@@ -38,7 +38,9 @@ protected:
     // A new page for what the store holds now.
     void Rebuild()
     {
+        host->Leave(page);
         page->Destroy();
+        bvtest::Pump(20);
         page = new ExtensionsPage(host->Area(), config.get());
         host->Show(page);
         list = Find<wxListCtrl>(page, ExtensionsPage::kIdList);
