@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Extracts the catalog keys (the German texts in BV_TR("...")) from the
-# manager's sources and merges them into the catalogs in
-# router/manager/resources/po/<lang>.po. New keys arrive with an empty
-# translation (shown in German until translated); keys no longer used are
-# kept as obsolete entries (#~). Then fill in the translations and rebuild.
+# Extracts the catalog keys (the German texts in BV_TR("..."), and those marked
+# with BV_TRN("...") where a table keeps them for a later BV_TR(variable))
+# from the manager's sources, adds the keys of po/runtime-keys.pot, and merges
+# them into the catalogs in router/manager/resources/po/<lang>.po. New keys
+# arrive with an empty translation (shown in German until translated); keys no
+# longer used are kept as obsolete entries (#~). Then fill in the translations
+# and rebuild.
 #
 #   bash scripts/update-po.sh          # all catalogs
 #   bash scripts/update-po.sh en       # only en.po
@@ -14,11 +16,13 @@ pot=$(mktemp --suffix=.pot)
 trap 'rm -f "$pot"' EXIT
 
 find router/manager -name '*.cpp' -o -name '*.h' | LC_ALL=C sort > "$pot.files"
-xgettext --language=C++ --from-code=UTF-8 --keyword=BV_TR --add-comments=TRANSLATORS: \
+xgettext --language=C++ --from-code=UTF-8 --keyword=BV_TR --keyword=BV_TRN --add-comments=TRANSLATORS: \
   --package-name="Brindeval Manager" --no-wrap --sort-output --no-location \
   --files-from="$pot.files" -o "$pot"
 rm -f "$pot.files"
 sed -i 's/charset=CHARSET/charset=UTF-8/' "$pot"
+# Keys formed at run time (see the file) join the extracted ones.
+msgcat --use-first --sort-output --no-wrap -o "$pot" "$pot" "$po_dir/runtime-keys.pot"
 
 langs=("$@")
 if [ ${#langs[@]} -eq 0 ]; then

@@ -23,7 +23,8 @@ namespace bv {
 namespace {
 
 const char* const kColumnTitles[kCallLogColumnCount] = {
-    "Typ", "Start", "Dauer", "Lokale Nr.", "Entfernte Nr.", "Gebühren", "Ersparnis", "Anbieter", "BV-Nr.",
+    BV_TRN("Typ"),      BV_TRN("Start"),     BV_TRN("Dauer"),    BV_TRN("Lokale Nr."), BV_TRN("Entfernte Nr."),
+    BV_TRN("Gebühren"), BV_TRN("Ersparnis"), BV_TRN("Anbieter"), BV_TRN("BV-Nr."),
 };
 
 wxImage LoadImage(const char* name)

@@ -29,11 +29,11 @@ struct Column
 };
 
 const Column kColumns[10] = {
-    {"Nr.", 2000, 1000, kRight},          {"Typ", 3200, 700, kLeft},
-    {"Datum", 4100, 1500, kLeft},         {"Start", 5800, 1400, kLeft},
-    {"Dauer", 7400, 1100, kRight},        {"Anbieter", 8700, 1600, kLeft},
-    {"Lokale Nr.", 10500, 2100, kLeft},   {"Entfernte Nr.", 12800, 2600, kLeft},
-    {"Gebühren", 15600, 1700, kRight},    {"Ersparnis", 17500, 1700, kRight},
+    {BV_TRN("Nr."), 2000, 1000, kRight},          {BV_TRN("Typ"), 3200, 700, kLeft},
+    {BV_TRN("Datum"), 4100, 1500, kLeft},         {BV_TRN("Start"), 5800, 1400, kLeft},
+    {BV_TRN("Dauer"), 7400, 1100, kRight},        {BV_TRN("Anbieter"), 8700, 1600, kLeft},
+    {BV_TRN("Lokale Nr."), 10500, 2100, kLeft},   {BV_TRN("Entfernte Nr."), 12800, 2600, kLeft},
+    {BV_TRN("Gebühren"), 15600, 1700, kRight},    {BV_TRN("Ersparnis"), 17500, 1700, kRight},
 };
 const int kColumnGap = 200;
 

@@ -9,8 +9,8 @@ namespace bv {
 namespace {
 
 const char* const kTypeTexts[kCallTypeCount] = {
-    "Ausg. Sprache +", "Ausg. Sprache -", "Eing. Sprache +", "Eing. Sprache -",
-    "Ausg. Daten +",   "Ausg. Daten -",   "Eing. Daten +",   "Eing. Daten -",
+    BV_TRN("Ausg. Sprache +"), BV_TRN("Ausg. Sprache -"), BV_TRN("Eing. Sprache +"), BV_TRN("Eing. Sprache -"),
+    BV_TRN("Ausg. Daten +"),   BV_TRN("Ausg. Daten -"),   BV_TRN("Eing. Daten +"),   BV_TRN("Eing. Daten -"),
 };
 const char* const kShortCodes[kCallTypeCount] = {
     "AS+", "AS-", "ES+", "ES-", "AD+", "AD-", "ED+", "ED-",

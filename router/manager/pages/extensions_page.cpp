@@ -37,23 +37,24 @@ struct FlagControl
 
 // In the order of the groups on the page (reading order).
 const FlagControl kFlagControls[] = {
-    {1103, 27, "&Ruhe vor dem Telefon"},
-    {1104, 22, "E&xterne Rufe signalisieren"},
-    {1105, 21, "Anklo&pfen"},
-    {1106, 6, "Rufnr gehend übertragen (&CLIP)"},
-    {1108, 13, "Rufnr. an&zeigen (Analog-CLIP)"},
-    {1107, 7, "Rufnr. ko&mmend übertragen (COLP)"},
-    {1113, 15, "A&utomatische Amtsholung"},
-    {1114, 14, "Dienstekennung FAX ver&w."},
-    {1115, 25, "Least-Cost-Router &verwenden"},
-    {1116, 20, "Ge&bührenpuls erzeugen"},
-    {1117, 26, "&Sperrnummernliste gilt"},
-    {1118, 24, "&Übernahme des Gesprächs erl."},
-    {1119, 11, "St&andard-Teiln. für Anschluss"},
+    {1103, 27, BV_TRN("&Ruhe vor dem Telefon")},
+    {1104, 22, BV_TRN("E&xterne Rufe signalisieren")},
+    {1105, 21, BV_TRN("Anklo&pfen")},
+    {1106, 6, BV_TRN("Rufnr gehend übertragen (&CLIP)")},
+    {1108, 13, BV_TRN("Rufnr. an&zeigen (Analog-CLIP)")},
+    {1107, 7, BV_TRN("Rufnr. ko&mmend übertragen (COLP)")},
+    {1113, 15, BV_TRN("A&utomatische Amtsholung")},
+    {1114, 14, BV_TRN("Dienstekennung FAX ver&w.")},
+    {1115, 25, BV_TRN("Least-Cost-Router &verwenden")},
+    {1116, 20, BV_TRN("Ge&bührenpuls erzeugen")},
+    {1117, 26, BV_TRN("&Sperrnummernliste gilt")},
+    {1118, 24, BV_TRN("&Übernahme des Gesprächs erl.")},
+    {1119, 11, BV_TRN("St&andard-Teiln. für Anschluss")},
 };
 
-const char* const kPermissionLabels[4] = {"&Keine", "Nur &Ort", "Nat&ional", "In&ternational"};
-const char* const kDiversionNames[3] = {"Immer", "Bei Besetzt", "Keine Antwort"};
+const char* const kPermissionLabels[4] = {BV_TRN("&Keine"), BV_TRN("Nur &Ort"), BV_TRN("Nat&ional"),
+                                          BV_TRN("In&ternational")};
+const char* const kDiversionNames[3] = {BV_TRN("Immer"), BV_TRN("Bei Besetzt"), BV_TRN("Keine Antwort")};
 
 wxString NoTarget() { return BV_TR("KEINE"); }
 wxString Differing() { return wxT("---"); }
@@ -169,10 +170,10 @@ wxSizer* ExtensionsPage::BuildOptionGroups()
         return group;
     };
 
-    boxes(newGroup("Signalisierung"), 3);
-    boxes(newGroup("Rufnummernanzeige"), 3);
+    boxes(newGroup(BV_TRN("Signalisierung")), 3);
+    boxes(newGroup(BV_TRN("Rufnummernanzeige")), 3);
 
-    wxStaticBoxSizer* permissions = newGroup("Amtsberechtigung");
+    wxStaticBoxSizer* permissions = newGroup(BV_TRN("Amtsberechtigung"));
     wxBoxSizer* radios = new wxBoxSizer(wxHORIZONTAL);
     for (int i = 0; i < 4; ++i) {
         permission[i] = new wxRadioButton(permissions->GetStaticBox(), kIdPermNone + i, BV_TR(kPermissionLabels[i]),
@@ -182,7 +183,7 @@ wxSizer* ExtensionsPage::BuildOptionGroups()
     permissions->Add(radios, 0, kCell, 2, new GridSpan(2));
     boxes(permissions, 1);
 
-    wxStaticBoxSizer* misc = newGroup("Diverse Einstellungen");
+    wxStaticBoxSizer* misc = newGroup(BV_TRN("Diverse Einstellungen"));
     boxes(misc, 6);
     wxStaticText* label = new wxStaticText(misc->GetStaticBox(), wxID_ANY, BV_TR("Aktivierte Notru&fnummer"));
     misc->Add(label, 0, wxALIGN_CENTER_VERTICAL | kCell, 2);
@@ -610,21 +611,21 @@ bool ExtensionsPage::CheckNewExtension(const std::string& number, int kind, int 
     for (const std::string& external : numbers) {
         int k = 0, p = 0;
         if (store.FindOtherNumber(external, &k, &p) && k == DialPlanStore::kLineAccess && BeginsWith(number, external))
-            return refuse("Eine externe Rufnummer kann keine Durchwahl sein.");
+            return refuse(BV_TRN("Eine externe Rufnummer kann keine Durchwahl sein."));
     }
     store.ListInternalNumbers(numbers);
     for (const std::string& internal : numbers) {
         const bool overlap = BeginsWith(internal, number) || BeginsWith(number, internal);
         if (kind == DialPlanStore::kRemoteConfig) {
             if (overlap)
-                return refuse("Diese Durchwahl ist bereits belegt.");
+                return refuse(BV_TRN("Diese Durchwahl ist bereits belegt."));
         } else if (internal == number) {
             // The same number may ring on several ports, but not twice on one,
             // and never as the remote-change number as well.
             if (store.HasEntry(number, 2, port) || store.HasEntry(number, 3, port) || store.HasEntry(number, 4, 0))
-                return refuse("Diese Durchwahl ist bereits belegt.");
+                return refuse(BV_TRN("Diese Durchwahl ist bereits belegt."));
         } else if (overlap) {
-            return refuse("Diese Durchwahl ist bereits belegt.");
+            return refuse(BV_TRN("Diese Durchwahl ist bereits belegt."));
         }
     }
     return true;

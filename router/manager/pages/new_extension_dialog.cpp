@@ -30,16 +30,16 @@ NewExtensionDialog::NewExtensionDialog(wxWindow* parent, const wxArrayString& po
     auto label = [&](const char* text) {
         grid->Add(new wxStaticText(this, wxID_ANY, BV_TR(text)), 0, wxALIGN_CENTER_VERTICAL);
     };
-    label("&Durchwahl");
+    label(BV_TRN("&Durchwahl"));
     // Digits only: a dial string of the plan.
     grid->Add(new wxTextCtrl(this, kIdNumber, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
                              RequiredTextValidator(wxFILTER_DIGITS, &number)),
               0, wxEXPAND);
-    label("&Anschluss");
+    label(BV_TRN("&Anschluss"));
     grid->Add(new wxComboBox(this, kIdPort, portName, wxDefaultPosition, wxDefaultSize, portNames,
                              wxCB_READONLY | wxCB_DROPDOWN, wxGenericValidator(&portName)),
               0, wxEXPAND);
-    label("A&rt der Durchwahl");
+    label(BV_TRN("A&rt der Durchwahl"));
     grid->Add(new wxComboBox(this, kIdKind, kindName, wxDefaultPosition, wxDefaultSize, kinds,
                              wxCB_READONLY | wxCB_DROPDOWN, wxGenericValidator(&kindName)),
               0, wxEXPAND);

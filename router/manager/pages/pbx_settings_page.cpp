@@ -25,7 +25,8 @@ constexpr std::uint32_t kNoMusicOnHoldBit = 1u << 2;
 constexpr std::uint32_t kHoldInExchangeBit = 1u << 17;
 constexpr std::uint32_t kClipByDtmfBit = 1u << 21;
 
-const char* const kLanguages[5] = {"Deutsch", "Englisch", "Holländisch", "Französisch", "Italienisch"};
+const char* const kLanguages[5] = {BV_TRN("Deutsch"), BV_TRN("Englisch"), BV_TRN("Holländisch"),
+                                   BV_TRN("Französisch"), BV_TRN("Italienisch")};
 
 void Info(wxWindow* parent, const char* text)
 {
@@ -205,18 +206,18 @@ wxSizer* PbxSettingsPage::BuildBasicGroup()
         grid->Add(c, 0, cell, 2, span > 1 ? new GridSpan(span) : nullptr);
         return c;
     };
-    noRingDistinction = check(kIdNoRingDistinction, "&Keine Unterscheidung zwischen int. und ext. Klingeln", 3);
-    holdInExchange = check(kIdHoldInExchange, "&Halten im Amt", 1);
-    musicOnHold = check(kIdMusicOnHold, "&Wartemusik", 1);
+    noRingDistinction = check(kIdNoRingDistinction, BV_TRN("&Keine Unterscheidung zwischen int. und ext. Klingeln"), 3);
+    holdInExchange = check(kIdHoldInExchange, BV_TRN("&Halten im Amt"), 1);
+    musicOnHold = check(kIdMusicOnHold, BV_TRN("&Wartemusik"), 1);
     grid->Add(new wxButton(box, kIdPin, BV_TR("&PIN eingeben")), 0, cell, 2);
-    clipByDtmf = check(kIdClipByDtmf, "&CLIP per MFV", 3);
+    clipByDtmf = check(kIdClipByDtmf, BV_TRN("&CLIP per MFV"), 3);
     grid->Add(new wxStaticText(box, wxID_ANY, BV_TR("Einheit &für einen Gebührenpuls (z.B. 0,06)")), 0, cell, 2,
               new GridSpan(2));
     pulsePrice = new wxTextCtrl(box, kIdPulsePrice, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_RIGHT,
                                 PulsePriceValidator(config));
     grid->Add(pulsePrice, 0, wxEXPAND | wxALL, 2);
-    ignoreIsdnTime = check(kIdIgnoreIsdnTime, "&ISDN-Zeit nicht als aktuelle Uhrzeit übernehmen", 3);
-    deactivateBus = check(kIdDeactivateBus, "Interne(n) ISDN-&Bus(se) wenn möglich deaktivieren", 3);
+    ignoreIsdnTime = check(kIdIgnoreIsdnTime, BV_TRN("&ISDN-Zeit nicht als aktuelle Uhrzeit übernehmen"), 3);
+    deactivateBus = check(kIdDeactivateBus, BV_TRN("Interne(n) ISDN-&Bus(se) wenn möglich deaktivieren"), 3);
     group->Add(grid, 1, wxEXPAND);
 
     wxBoxSizer* languageColumn = new wxBoxSizer(wxVERTICAL);
@@ -487,7 +488,7 @@ void PbxSettingsPage::OnAssign(wxCommandEvent&)
 
 void PbxSettingsPage::OnAssignedDoubleClick(wxCommandEvent&)
 {
-    Info(this, "Die Einstellungen für Durchwahlen können Sie auf der Seite 'Durchwahlen' verändern.");
+    Info(this, BV_TRN("Die Einstellungen für Durchwahlen können Sie auf der Seite 'Durchwahlen' verändern."));
 }
 
 void PbxSettingsPage::OnBusy(wxCommandEvent& event)
@@ -545,7 +546,7 @@ void PbxSettingsPage::OnLanguage(wxCommandEvent& event)
     const int index = event.GetSelection();
     if (!ready || index < 0 || index > 4 || config->GetAnnouncementLanguage() == index + 1)
         return;
-    Info(this, "Die Änderung der Sprachansagen wird erst mit dem nächsten Fernupdate wirksam.");
+    Info(this, BV_TRN("Die Änderung der Sprachansagen wird erst mit dem nächsten Fernupdate wirksam."));
     config->SetAnnouncementLanguage(index + 1);
 }
 
