@@ -202,10 +202,12 @@ public:
 protected:
     // Registers the application (result 2 at once when that fails), calls
     // start, then hands every received message to dispatch while
-    // CapiRunning(); releases the application at the end. Between messages
+    // CapiRunning(); calls beforeRelease (when given) and releases the
+    // application at the end. Between messages
     // the wait yields to the display (DeliverProgress) and calls OnWaitSlice.
     int RunMessageLoop(const std::function<void()>& start,
-                       const std::function<void(const std::uint8_t*)>& dispatch);
+                       const std::function<void(const std::uint8_t*)>& dispatch,
+                       const std::function<void()>& beforeRelease = {});
     // On the command's thread after each wait slice and each message.
     virtual void OnWaitSlice() {}
     bool CapiRunning() const { return m_capiRunning; }
@@ -292,6 +294,42 @@ public:
     // The ISDN settings dialog (through the command UI).
     void Configure() override;
 
+    void OnLinkUp() override;
+    void StoreCallRecords() override;
+    // Clears the call (event Disconnect, run by the message loop).
+    void Finish() override;
+    void OnPayload(const std::uint8_t* bytes, std::size_t length) override;
+    void SendBlock(const std::uint8_t* bytes, std::size_t length) override;
+    int GetConfig(bv::DeviceConfig* config) override;
+    int PutConfig(bv::DeviceConfig* config) override;
+    int ClearLast() override;
+    int ClearAll() override;
+    int ClearProvider(const wxString& provider) override;
+    int Update() override;
+    int Defaults() override;
+    int AutoConf() override;
+    int TraceOn() override;
+    int TraceOff() override;
+    int DateTime(const wxDateTime& moment) override;
+    // Bit-reverses the bytes and sends them in a DATA_B3_REQ (also from the
+    // link's timer thread; under the link lock).
+    void Write(const std::uint8_t* bytes, std::size_t length) override;
+    void OnAck(int nr) override;
+    // Clears the call (event Disconnect, run by the message loop).
+    void OnLinkDown() override;
+
+    enum State { kIdle = 0, kCalling = 1, kConnected = 2, kReleasing = 3, kDialling = 4 };
+    enum Event {
+        kStartTransfer = 12, kStartDial = 13, kDisconnect = 14, kConnectConf = 15, kConnectActiveInd = 16,
+        kConnectB3Conf = 17, kConnectB3ActiveInd = 18, kDataB3Conf = 19, kDataB3Ind = 20,
+        kDisconnectB3Ind = 21, kDisconnectInd = 22, kInfoInd = 23, kSetupAcknowledged = 24
+    };
+    static constexpr int kSendBuffers = 8;
+    int GetState() const { return m_state; }
+    // Send buffers waiting for their DATA_B3_CONF.
+    int OutstandingSendBuffers();
+    bv::ConnectionSession& Session() { return *m_session; }
+
     // The settings the ISDN dialog edits.
     const wxString& GetTrunkPrefix() const { return m_trunkPrefix; }
     void SetTrunkPrefix(const wxString& prefix) { m_trunkPrefix = prefix; }
@@ -302,11 +340,33 @@ public:
     // The destination last entered for a remote change (not saved).
     const wxString& GetLastDestination() const { return m_lastDestination; }
 
+protected:
+    void OnWaitSlice() override;
+
 private:
+    int CallForTransfer(bv::DeviceConfig* config, bool write, const char* number, const char* subaddress);
+    int DialCommand(const wxString& code);
+    int RunCall(Event start, const wxString& number);
+    void StateMachine(Event event, const std::uint8_t* message = nullptr);
+    void Dispatch(const std::uint8_t* message);
+    void FreeSendBuffers();
+
     wxString m_trunkPrefix;
     wxString m_ownNumber;
     bool m_remoteChange = false;
     wxString m_lastDestination;
+
+    std::unique_ptr<bv::ConnectionSession> m_session;
+    bool m_write = false; // the call transfers a write
+    std::uint32_t m_plci = 0;
+    std::uint32_t m_ncci = 0;
+    int m_state = kIdle;
+    std::uint16_t m_dataHandle = 0;
+    std::vector<std::uint8_t> m_callingSubaddress; // empty: none
+    std::vector<std::uint8_t> m_calledNumber;
+    std::vector<std::uint8_t> m_callingNumber;     // empty: the empty structure
+    std::vector<std::uint8_t> m_sendBuffers[kSendBuffers];
+    std::atomic<bool> m_disconnectRequested{false};
 };
 
 namespace bv {

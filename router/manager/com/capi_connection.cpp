@@ -19,7 +19,8 @@ CBVComCapi::CBVComCapi() : m_capi(std::make_unique<bv::CapiApplication>())
 CBVComCapi::~CBVComCapi() = default;
 
 int CBVComCapi::RunMessageLoop(const std::function<void()>& start,
-                               const std::function<void(const std::uint8_t*)>& dispatch)
+                               const std::function<void(const std::uint8_t*)>& dispatch,
+                               const std::function<void()>& beforeRelease)
 {
     if (!m_capi->RegisterApplication()) {
         wxLogMessage(wxT("CAPI: no application registered (%s)"), m_capi->LastError());
@@ -38,6 +39,8 @@ int CBVComCapi::RunMessageLoop(const std::function<void()>& start,
         dispatch(message);
         OnWaitSlice();
     }
+    if (beforeRelease)
+        beforeRelease();
     m_capi->ReleaseApplication();
     DeliverProgress();
     return m_result;
