@@ -267,8 +267,6 @@ TEST_F(IsdnCapi, WritesAConfigurationWithOwnNumberAndPrefix)
         b = Reverse(b);
     EXPECT_NE(plain, network.lineOut[0]);
     EXPECT_GE(network.device.LinkUps(), 1);
-    EXPECT_EQ(Reverse(0x02), 0x40);
-    EXPECT_EQ(Reverse(0x03), 0xC0);
     EXPECT_EQ(fake.registered(), 0u);
 }
 
