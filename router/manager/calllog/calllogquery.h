@@ -8,6 +8,7 @@
 //
 // The labels name the caller in failure reports: "prot1" count, "prot2"
 // printout rows, "prot3" page rows, "prot4" export rows, "prot5" sort IDs.
+#include "calllog/calllogdb.h"
 #include "calllog/dbhandle.h"
 #include "calllog/sorthistory.h"
 
@@ -18,23 +19,11 @@
 
 namespace bv {
 
-// One row of PROTOCOL. Fields the query did not select stay at their
-// defaults.
-struct CallRow
+// One row of PROTOCOL: the stored call record with its ID. Fields the query
+// did not select stay at their defaults.
+struct CallRow : CallRecordRow
 {
     std::int64_t id = 0;
-    std::int32_t sequence = 0;
-    int type = 0;
-    bool exported = false;
-    int tariff = 0;
-    std::int64_t cost = 0;
-    std::int64_t savings = 0;
-    std::int64_t start = 0;
-    std::int64_t duration = 0;
-    wxString serial;
-    wxString extNum;
-    wxString intNum;
-    wxString provider;
 };
 
 // The query texts; each is followed by SortHistory::OrderBy().
