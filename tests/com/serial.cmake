@@ -1,5 +1,7 @@
 # The serial connection end to end over a pseudo-terminal (tools/devsim).
 bv_test(test_serial_e2e SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_serial_e2e.cpp LIBS bv_com bv_devsim_host SQLite::SQLite3)
+# Supervision and cancel: a device that stops, a bad line, the user cancelling.
+bv_test(test_supervision SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_supervision.cpp LIBS bv_com bv_devsim_host SQLite::SQLite3)
 # The manager's windows over the serial connection (needs a display).
 bv_test(test_serial_gui GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_serial_gui.cpp LIBS bv_app bv_devsim_host)
 add_dependencies(test_serial_gui bv_program_files)

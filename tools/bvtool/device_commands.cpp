@@ -1,11 +1,13 @@
 #include "tools/bvtool/device_commands.h"
 
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <map>
 
 #include <wx/datetime.h>
 
+#include "app/safe_save.h"
 #include "app/settings.h"
 #include "calllog/calllogdb.h"
 #include "com/bvcom.h"
@@ -83,8 +85,38 @@ const std::map<std::string, Command>& Commands()
     return commands;
 }
 
+// SIGINT and SIGTERM cancel the running command as the manager's
+// "Abbrechen" does: the link is taken down, the call records received so
+// far are stored, and no output file is written.
+volatile std::sig_atomic_t g_signal = 0;
+
+extern "C" void NoteSignal(int sig)
+{
+    g_signal = sig;
+}
+
+void CatchSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = NoteSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+// The command UI that also reports the signals as a cancel.
+class SignalCommandUi : public TextCommandUi
+{
+public:
+    bool CancelRequested() override { return g_signal != 0; }
+};
+
 int ExitCode(int result)
 {
+    if (g_signal != 0) {
+        std::fprintf(stderr, "bvtool: cancelled\n");
+        return 128 + g_signal; // 130 for SIGINT
+    }
     return result == bv::kCommandSuccess ? 0 : 1;
 }
 
@@ -131,7 +163,8 @@ int RunDeviceCommand(const std::vector<std::string>& given)
     if (!PortPath(args[1], &path))
         return Usage("bad port " + args[1]);
 
-    TextCommandUi ui;
+    CatchSignals();
+    SignalCommandUi ui;
     CBVComSerial link;
     link.SetCommandUi(&ui);
     bv::SerialSelection selection;
@@ -143,13 +176,17 @@ int RunDeviceCommand(const std::vector<std::string>& given)
         if (args.size() != 3)
             return Usage("read takes PORT and FILE.cnf");
         bv::DeviceConfig record;
-        if (link.ReadConfig(&record) != bv::kCommandSuccess)
-            return 1;
+        const int result = link.ReadConfig(&record);
+        if (result != bv::kCommandSuccess || g_signal != 0)
+            return ExitCode(result == bv::kCommandSuccess ? bv::kCommandCancelled : result);
         const unsigned type = record.GetDeviceType();
         if (!bv::IsAcceptedOnRead(type))
             std::fprintf(stderr, "bvtool: note: the manager does not edit device type %u\n", type);
-        if (!record.Save(file)) {
-            std::fprintf(stderr, "bvtool: cannot write %s\n", args[2].c_str());
+        // Replaced in one step: an existing file is never left half written.
+        wxString reason;
+        if (!bv::WriteFileAtomically(file, record.SaveToBuffer(), &reason)) {
+            std::fprintf(stderr, "bvtool: cannot write %s: %s\n", args[2].c_str(),
+                         static_cast<const char*>(reason.utf8_str()));
             return 1;
         }
         std::fprintf(stderr, "%s: device type %u, %d providers\n", args[2].c_str(), type, record.GetProviderCount());

@@ -3,7 +3,8 @@
 // serves until interrupted:
 //
 //   devsim [--type 1|1025] [--config FILE.cnf] [--calls N] [--link PATH]
-//          [--drop RATE] [--corrupt RATE] [--seed N] [--silent] [--quiet]
+//          [--drop RATE] [--corrupt RATE] [--ignore RATE] [--seed N] [--silent]
+//          [--stall-after N | --hangup-after N] [--quiet]
 //
 // A read gets the configuration (router or telephone system, or the one of
 // FILE.cnf), its trace records and call records; a write replaces the served
@@ -38,15 +39,20 @@ int Usage(const char* text = nullptr)
         std::fprintf(stderr, "devsim: %s\n", text);
     std::fprintf(stderr,
                  "usage: devsim [--type 1|1025] [--config FILE.cnf] [--calls N] [--link PATH]\n"
-                 "              [--drop RATE] [--corrupt RATE] [--seed N] [--silent] [--quiet]\n"
+                 "              [--drop RATE] [--corrupt RATE] [--ignore RATE] [--seed N] [--silent]\n"
+                 "              [--stall-after N | --hangup-after N] [--quiet]\n"
                  "  --type      device type of the sample configuration (default 1)\n"
                  "  --config    serve this configuration file instead of the sample\n"
                  "  --calls     serve N generated call records instead of the sample's four\n"
                  "  --link      make PATH a symlink to the terminal (for a stable port name)\n"
                  "  --drop      share of frames lost in each direction (0..1)\n"
                  "  --corrupt   share of frames with a flipped bit (0..1)\n"
+                 "  --ignore    share of the manager's frames the device takes in but ignores (0..1)\n"
                  "  --seed      seed of the fault sequence (default 1)\n"
-                 "  --silent    answer nothing (a device that is not there)\n");
+                 "  --silent    answer nothing (a device that is not there)\n"
+                 "  --stall-after N   send nothing more after N messages of a transaction\n"
+                 "                    (the link still acknowledges)\n"
+                 "  --hangup-after N  hang up the line after N messages of a transaction\n");
     return 2;
 }
 
@@ -72,7 +78,8 @@ int main(int argc, char** argv)
     if (!init.IsOk())
         return 1;
     unsigned long type = 1, calls = 0, seed = 1;
-    bool haveCalls = false, silent = false, quiet = false;
+    bool haveCalls = false, silent = false, quiet = false, hangUp = false;
+    long stallAfter = -1;
     std::string link, configFile;
     bvsim::FaultOptions faults;
     for (int i = 1; i < argc; ++i) {
@@ -104,6 +111,15 @@ int main(int argc, char** argv)
         } else if (a == "--seed") {
             if (!ParseCount(value("--seed"), &seed))
                 return Usage("--seed needs a number");
+        } else if (a == "--ignore") {
+            if (!ParseRate(value("--ignore"), &faults.ignoreRate))
+                return Usage("--ignore needs a rate between 0 and 1");
+        } else if (a == "--stall-after" || a == "--hangup-after") {
+            unsigned long n = 0;
+            if (!ParseCount(value(a.c_str()), &n) || n > 1000000)
+                return Usage((a + " needs a number").c_str());
+            stallAfter = static_cast<long>(n);
+            hangUp = a == "--hangup-after";
         } else if (a == "--silent") {
             silent = true;
         } else if (a == "--quiet") {
@@ -135,6 +151,8 @@ int main(int argc, char** argv)
         app.CallRecords() = bvsim::MakeCallRecords(calls);
     host.SetFaults(faults);
     host.SetSilent(silent);
+    if (stallAfter >= 0)
+        host.SetStall(static_cast<int>(stallAfter), hangUp);
     if (!quiet)
         host.SetLog([](const std::string& line) { std::printf("devsim: %s\n", line.c_str()); std::fflush(stdout); });
     if (!link.empty() && !host.LinkTo(link)) {

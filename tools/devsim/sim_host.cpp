@@ -1,6 +1,7 @@
 #include "tools/devsim/sim_host.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -102,6 +103,18 @@ void PtySimHost::SetFaults(const FaultOptions& faults)
     m_out.rng.seed(faults.seed ^ 0x9E3779B9u);
 }
 
+void PtySimHost::SetStall(int afterMessages, bool hangUp)
+{
+    auto lock = Lock();
+    SimOptions& options = App().Options();
+    options.stallAfter = afterMessages;
+    options.onStall = [this, hangUp] {
+        Say(hangUp ? "hanging up" : "falling silent");
+        if (hangUp)
+            m_hangUp = true;
+    };
+}
+
 void PtySimHost::Start()
 {
     if (!Ok() || m_running)
@@ -125,6 +138,8 @@ void PtySimHost::Say(const std::string& text)
 
 void PtySimHost::WriteMaster(const std::uint8_t* b, std::size_t n)
 {
+    if (m_master < 0)
+        return; // hung up
     while (n > 0) {
         const ssize_t w = ::write(m_master, b, n);
         if (w < 0) {
@@ -202,6 +217,13 @@ void PtySimHost::FromManager(const std::uint8_t* bytes, std::size_t size)
             std::lock_guard<std::mutex> lock(m_faultMutex);
             keep = m_in.Apply(m_inFrame, m_faults, m_dropped, m_corrupted);
         }
+        if (keep && m_faults.ignoreRate > 0) {
+            std::lock_guard<std::mutex> lock(m_faultMutex);
+            if (std::uniform_real_distribution<double>(0.0, 1.0)(m_in.rng) < m_faults.ignoreRate) {
+                keep = false;
+                ++m_ignored;
+            }
+        }
         if (keep)
             m_device.Feed(m_inFrame.data(), m_inFrame.size());
         AfterInput();
@@ -252,6 +274,17 @@ void PtySimHost::Run()
 {
     std::uint8_t buf[512];
     while (m_running) {
+        if (m_hangUp && !m_hungUp) {
+            // Under the link lock: the device's timer thread writes too.
+            auto lock = Lock();
+            ::close(m_master);
+            m_master = -1;
+            m_hungUp = true;
+        }
+        if (m_hungUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
+        }
         pollfd p{m_master, POLLIN, 0};
         const int r = ::poll(&p, 1, 20);
         if (r <= 0 || !(p.revents & POLLIN))

@@ -4,7 +4,8 @@
 // asked for) as its serial port. Unlike the plain test plumbing it
 //   - drops or corrupts whole frames in both directions, at given rates with
 //     a fixed seed (each direction has its own random sequence);
-//   - can stay silent (answers nothing, not even the link set-up);
+//   - can stay silent (answers nothing, not even the link set-up), or fall
+//     silent or hang up the line in the middle of a transaction;
 //   - takes a completed write into its image, so the next read returns what
 //     was sent;
 //   - counts frames and reports what arrived through a log callback.
@@ -27,6 +28,7 @@ struct FaultOptions
 {
     double dropRate = 0.0;     // share of frames lost, each direction
     double corruptRate = 0.0;  // share of frames with one bit flipped
+    double ignoreRate = 0.0;   // share of the manager's frames the device takes in but ignores
     std::uint32_t seed = 1;
 };
 
@@ -55,6 +57,12 @@ public:
     DeviceSimulator& App() { return m_device.App(); }
     void SetFaults(const FaultOptions& faults);
     void SetSilent(bool silent) { m_silent = silent; }
+    // After afterMessages messages of its own in a transaction the device
+    // sends nothing more at the application level (its link still
+    // acknowledges), or, with hangUp, closes its end of the terminal (the
+    // manager's port sees a hang-up). -1 turns it off.
+    void SetStall(int afterMessages, bool hangUp);
+    bool HungUp() const { return m_hungUp; }
     void SetLog(Log log) { m_log = std::move(log); }
     // The device's link lock: hold it to look at the simulator from another
     // thread.
@@ -75,6 +83,7 @@ public:
     std::size_t FramesOut() const { return m_framesOut; }
     std::size_t Dropped() const { return m_dropped; }
     std::size_t Corrupted() const { return m_corrupted; }
+    std::size_t Ignored() const { return m_ignored; }
     int WritesTaken() const { return m_writesTaken; }
 
 private:
@@ -101,13 +110,15 @@ private:
     std::string m_error;
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_silent{false};
+    std::atomic<bool> m_hangUp{false};
+    std::atomic<bool> m_hungUp{false};
     std::thread m_thread;
     std::mutex m_faultMutex;
     FaultOptions m_faults;
     Direction m_in, m_out;
     Bytes m_inFrame;
     bool m_inFrameOpen = false;
-    std::atomic<std::size_t> m_framesIn{0}, m_framesOut{0}, m_dropped{0}, m_corrupted{0};
+    std::atomic<std::size_t> m_framesIn{0}, m_framesOut{0}, m_dropped{0}, m_corrupted{0}, m_ignored{0};
     std::size_t m_blocksSeen = 0;
     std::size_t m_commandsSeen = 0;
     int m_endsInWrite = 0;

@@ -11,6 +11,7 @@
 // GUI library installs its own (InstallGuiCommandUi) and makes the
 // connections of the main frame (CreateConnection).
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -36,7 +37,7 @@ enum CommandResult
 {
     kCommandSuccess = 1,
     kCommandFailure = 2,
-    kCommandCancelled = 3, // the user declined the destination question of the ISDN link
+    kCommandCancelled = 3, // the user cancelled the command (or declined the ISDN destination question)
 };
 } // namespace bv
 
@@ -94,6 +95,11 @@ public:
     int GetResult() const { return m_result; }
     // True while an entry point's command runs.
     bool IsCommandRunning() const { return m_running; }
+    // Cancels the running command as the user's cancel does (any thread).
+    void RequestCancel() { m_cancel = true; }
+    // Whether the running command has been cancelled (by RequestCancel or
+    // through the command UI).
+    bool CancelRequested();
     // Minutes between automatic reads ("/ComConfig/AutoRead" when made).
     long GetAutoReadMinutes() const { return m_autoRead; }
     void SetAutoReadMinutes(long minutes) { m_autoRead = minutes; }
@@ -126,6 +132,7 @@ private:
     int Execute(bv::CommandUi::Kind kind, bv::DeviceConfig* config, const std::function<int()>& command,
                 const wxString& errorText);
     bool m_running = false;
+    std::atomic<bool> m_cancel{false};
     bv::CommandUi* m_ui = nullptr;
     bv::PendingProgress m_pending;
 };
@@ -210,6 +217,8 @@ protected:
                        const std::function<void()>& beforeRelease = {});
     // On the command's thread after each wait slice and each message.
     virtual void OnWaitSlice() {}
+    // On the command's thread, once, when the user cancels the command.
+    virtual void OnCancel() {}
     bool CapiRunning() const { return m_capiRunning; }
     // Ends the message loop and releases the application.
     void StopMessageLoop();
@@ -259,6 +268,7 @@ public:
 
 protected:
     void OnWaitSlice() override;
+    void OnCancel() override;
 
 private:
     class Host;
@@ -340,8 +350,17 @@ public:
     // The destination last entered for a remote change (not saved).
     const wxString& GetLastDestination() const { return m_lastDestination; }
 
+    // Longest time from the call request to the B channel (or, for a dialled
+    // command, to its answer), and from the clearing request to the network's
+    // DISCONNECT_IND; a connected B channel is supervised by the link session.
+    static constexpr unsigned kCallSetupMs = 30000;
+    static constexpr unsigned kReleaseMs = 2000;
+    // A cancelled call is cleared within this time.
+    static constexpr unsigned kCancelMs = 800;
+
 protected:
     void OnWaitSlice() override;
+    void OnCancel() override;
 
 private:
     int CallForTransfer(bv::DeviceConfig* config, bool write, const char* number, const char* subaddress);
@@ -350,6 +369,11 @@ private:
     void StateMachine(Event event, const std::uint8_t* message = nullptr);
     void Dispatch(const std::uint8_t* message);
     void FreeSendBuffers();
+    // Sends a CAPI request; a request the library refuses ends the call at once.
+    bool Request(const char* what, bool sent);
+    void SetDeadline(unsigned ms);
+    // Ends the call without waiting for the network any longer.
+    void EndCall(const wxChar* why);
 
     wxString m_trunkPrefix;
     wxString m_ownNumber;
@@ -367,6 +391,7 @@ private:
     std::vector<std::uint8_t> m_callingNumber;     // empty: the empty structure
     std::vector<std::uint8_t> m_sendBuffers[kSendBuffers];
     std::atomic<bool> m_disconnectRequested{false};
+    std::chrono::steady_clock::time_point m_deadline{};
 };
 
 namespace bv {

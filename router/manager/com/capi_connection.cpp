@@ -28,16 +28,23 @@ int CBVComCapi::RunMessageLoop(const std::function<void()>& start,
     }
     m_capiRunning = true;
     start();
+    bool cancelled = false;
     while (m_capiRunning) {
         const std::uint8_t* message = m_capi->GetMessage();
-        if (!message) {
-            m_capi->WaitForSignal();
-            continue;
+        if (message) {
+            // The message stays valid until the next GetMessage or the
+            // release that ends the exchange: dispatch reads what it needs
+            // first.
+            dispatch(message);
+            DeliverProgress();
+            OnWaitSlice();
+        } else {
+            m_capi->WaitForSignal(); // its yield hook delivers progress and calls OnWaitSlice
         }
-        // The message stays valid until the next GetMessage or the release
-        // that ends the exchange: dispatch reads what it needs first.
-        dispatch(message);
-        OnWaitSlice();
+        if (m_capiRunning && !cancelled && CancelRequested()) {
+            cancelled = true;
+            OnCancel();
+        }
     }
     if (beforeRelease)
         beforeRelease();

@@ -36,6 +36,11 @@ public:
     // Called between the reads of a blocking wait (at least every 100 ms):
     // keeps the display painted and animated.
     virtual void Pump() {}
+    // Asked by the running command after every Pump: true once the user has
+    // cancelled it (the transfer dialog's "Abbrechen", Escape, a signal of
+    // the command-line tool). The command then ends within a second with
+    // result 3 (CommandResult) and no error text.
+    virtual bool CancelRequested() { return false; }
     // The command is over with result (CommandResult). On failure errorText
     // is shown: in the transfer display when there is one, otherwise on its
     // own. The transfer display goes away.

@@ -29,6 +29,13 @@ void CBVCom::OnProgress(unsigned position, unsigned range)
         m_pending.Set(position, range); // never touch the display from the timer thread
 }
 
+bool CBVCom::CancelRequested()
+{
+    if (!m_cancel && m_running && wxThread::IsMain() && Ui().CancelRequested())
+        m_cancel = true;
+    return m_cancel;
+}
+
 void CBVCom::DeliverProgress()
 {
     unsigned position = 0, range = 0;
@@ -47,6 +54,7 @@ int CBVCom::Execute(CommandUi::Kind kind, bv::DeviceConfig* config, const std::f
         return bv::kCommandFailure;
     }
     m_running = true;
+    m_cancel = false;
     m_config = config;
     CommandUi& ui = Ui();
     wxString title;
@@ -56,6 +64,10 @@ int CBVCom::Execute(CommandUi::Kind kind, bv::DeviceConfig* config, const std::f
         title = BV_TR("Daten schreiben...");
     ui.BeginCommand(kind, title);
     m_result = command();
+    if (m_result != bv::kCommandSuccess && m_cancel) {
+        wxLogMessage(wxT("Command cancelled"));
+        m_result = bv::kCommandCancelled;
+    }
     ui.EndCommand(m_result, errorText);
     m_running = false;
     return m_result;

@@ -133,6 +133,15 @@ void CBVComDirect::OnWaitSlice()
         StateMachine(kTimeOut);
 }
 
+void CBVComDirect::OnCancel()
+{
+    // The device keeps no link state: the exchange simply ends (the call
+    // records received so far are stored).
+    wxLogMessage(wxT("CBVComDirect: command cancelled by the user"));
+    m_state = kIdle;
+    StoreCallRecords();
+}
+
 void CBVComDirect::StateMachine(Event event, const std::uint8_t* message, std::size_t length)
 {
     wxLogMessage(wxT("CBVComDirect::StateMachine(%d,%d)"), m_state, int(event));

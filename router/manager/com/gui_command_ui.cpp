@@ -37,6 +37,7 @@ void GuiCommandUi::SetDialogShownHook(void (*hook)(TransferDialog*))
 
 void GuiCommandUi::BeginCommand(Kind kind, const wxString& title)
 {
+    m_escape = false;
     // No input reaches the program's windows while the command runs.
     m_noInput = std::make_unique<wxWindowDisabler>();
     m_busy = std::make_unique<wxBusyCursor>();
@@ -72,6 +73,18 @@ void GuiCommandUi::Pump()
     m_lastPump = now;
     if (wxTheApp)
         wxTheApp->Yield(true);
+    // The windows take no input while the command runs, so Escape is read
+    // from the keyboard itself, while one of the program's windows has the
+    // focus.
+    if (!m_escape && wxGetKeyState(WXK_ESCAPE) && wxTheApp && wxTheApp->IsActive())
+        m_escape = true;
+}
+
+bool GuiCommandUi::CancelRequested()
+{
+    if (m_dialog)
+        return m_dialog->CancelRequested();
+    return m_escape;
 }
 
 void GuiCommandUi::EndCommand(int result, const wxString& errorText)

@@ -23,6 +23,9 @@ public:
     void SetStatus(const wxString& text, bool final) override;
     void ShowProgress(unsigned position, unsigned range) override;
     void Pump() override;
+    // The transfer dialog's "Abbrechen" (or Escape, or its close box); for
+    // the commands that show only the busy cursor, Escape.
+    bool CancelRequested() override;
     void EndCommand(int result, const wxString& errorText) override;
     bool ConfigureSerial(CBVComSerial& link) override;
     bool ConfigureCapi(CBVComDirect& link) override;
@@ -41,6 +44,7 @@ private:
     std::unique_ptr<wxBusyCursor> m_busy;
     std::unique_ptr<wxWindowDisabler> m_noInput;
     long m_lastPump = 0;
+    bool m_escape = false;
 };
 
 // The process's GuiCommandUi, installed as the default of all connections.

@@ -104,7 +104,11 @@ void CBVComIsdn::SendBlock(const std::uint8_t* bytes, std::size_t length)
 }
 void CBVComIsdn::OnAck(int nr) { m_session->LinkSession::OnAck(nr); }
 void CBVComIsdn::Finish() { m_disconnectRequested = true; }
-void CBVComIsdn::OnLinkDown() { m_disconnectRequested = true; }
+void CBVComIsdn::OnLinkDown()
+{
+    m_session->LinkSession::OnLinkDown(); // the session stops running (its call records are stored by StoreCallRecords)
+    m_disconnectRequested = true;
+}
 
 void CBVComIsdn::StoreCallRecords()
 {
@@ -144,10 +148,61 @@ void CBVComIsdn::Write(const std::uint8_t* bytes, std::size_t length)
     m_dataHandle = static_cast<std::uint16_t>((m_dataHandle + 1) % kSendBuffers);
 }
 
+void CBVComIsdn::SetDeadline(unsigned ms)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    // A cancelled call keeps its shorter bound.
+    if (!CancelRequested() || deadline < m_deadline)
+        m_deadline = deadline;
+}
+
+void CBVComIsdn::EndCall(const wxChar* why)
+{
+    wxLogMessage(wxT("CBVComIsdn: %s"), why);
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_session->Link().Mutex());
+        m_state = kIdle;
+    }
+    m_session->Abort();
+    StoreCallRecords(); // ends the message loop; releasing the application clears the call
+}
+
+bool CBVComIsdn::Request(const char* what, bool sent)
+{
+    if (!sent) {
+        wxLogMessage(wxT("CBVComIsdn: %s not accepted (%s)"), wxString::FromAscii(what), m_capi->LastError());
+        EndCall(wxT("call ended"));
+    }
+    return sent;
+}
+
 void CBVComIsdn::OnWaitSlice()
 {
+    const auto now = std::chrono::steady_clock::now();
+    // A connected B channel that carries nothing ends like a silent line.
+    if (m_state == kConnected && m_session->Running())
+        m_session->Supervise(now);
     if (m_disconnectRequested.exchange(false) && m_capiRunning)
         StateMachine(kDisconnect);
+    if (m_capiRunning && m_state != kConnected && now >= m_deadline)
+        EndCall(m_state == kReleasing ? wxT("no answer to the clearing of the call")
+                                      : wxT("no answer to the call"));
+}
+
+void CBVComIsdn::OnCancel()
+{
+    wxLogMessage(wxT("CBVComIsdn: command cancelled by the user"));
+    const auto latest = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCancelMs);
+    if (m_deadline > latest)
+        m_deadline = latest;
+    if (m_state == kConnected && m_session->Running()) {
+        m_session->Cancel(); // DISC first; the call is cleared when the link is down
+    } else if (m_state == kConnected || m_state == kCalling || m_state == kDialling) {
+        if (m_plci == 0)
+            EndCall(wxT("call request withdrawn"));
+        else
+            StateMachine(kDisconnect);
+    }
 }
 
 void CBVComIsdn::Dispatch(const std::uint8_t* message)
@@ -169,18 +224,23 @@ void CBVComIsdn::StateMachine(Event event, const std::uint8_t* message)
     case kStartTransfer:
         if (m_state == kIdle) {
             m_state = kCalling;
-            capi.SendMessage(nullptr, kConnectReq, "dwsssssssss", m_controller, kCipUnrestrictedDigital,
-                             m_calledNumber.data(), m_callingNumber.empty() ? nullptr : m_callingNumber.data(),
-                             nullptr, m_callingSubaddress.data(), kBProtocol, nullptr, nullptr, nullptr, nullptr);
+            SetDeadline(kCallSetupMs);
+            Request("CONNECT_REQ",
+                    capi.SendMessage(nullptr, kConnectReq, "dwsssssssss", m_controller, kCipUnrestrictedDigital,
+                                     m_calledNumber.data(), m_callingNumber.empty() ? nullptr : m_callingNumber.data(),
+                                     nullptr, m_callingSubaddress.data(), kBProtocol, nullptr, nullptr, nullptr,
+                                     nullptr));
         }
         break;
     case kStartDial:
         if (m_state == kIdle) {
             m_state = kDialling;
             m_result = bv::kCommandFailure;
-            capi.SendMessage(nullptr, kConnectReq, "dwsssssssss", m_controller, kCipUnrestrictedDigital,
-                             m_calledNumber.data(), m_callingNumber.empty() ? nullptr : m_callingNumber.data(),
-                             nullptr, nullptr, kBProtocol, nullptr, nullptr, nullptr, nullptr);
+            SetDeadline(kCallSetupMs);
+            Request("CONNECT_REQ",
+                    capi.SendMessage(nullptr, kConnectReq, "dwsssssssss", m_controller, kCipUnrestrictedDigital,
+                                     m_calledNumber.data(), m_callingNumber.empty() ? nullptr : m_callingNumber.data(),
+                                     nullptr, nullptr, kBProtocol, nullptr, nullptr, nullptr, nullptr));
         }
         break;
     case kConnectConf:
@@ -201,12 +261,14 @@ void CBVComIsdn::StateMachine(Event event, const std::uint8_t* message)
         } else if (m_state == kDialling) {
             capi.SendMessage(message, kConnectActiveResp, "d", id);
             m_result = bv::kCommandSuccess;
+            SetDeadline(kReleaseMs);
             capi.SendMessage(nullptr, kDisconnectReq, "ds", m_plci, nullptr);
         }
         break;
     case kSetupAcknowledged:
         if (m_state == kDialling) {
             m_result = bv::kCommandSuccess;
+            SetDeadline(kReleaseMs);
             capi.SendMessage(nullptr, kDisconnectReq, "ds", m_plci, nullptr);
         }
         break;
@@ -217,6 +279,7 @@ void CBVComIsdn::StateMachine(Event event, const std::uint8_t* message)
             } else {
                 wxLogMessage(wxT("CBVComIsdn: B channel connection refused (info 0x%04X)"), unsigned(info));
                 m_state = kReleasing;
+                SetDeadline(kReleaseMs);
                 capi.SendMessage(nullptr, kDisconnectReq, "ds", m_plci, nullptr);
             }
         }
@@ -255,14 +318,16 @@ void CBVComIsdn::StateMachine(Event event, const std::uint8_t* message)
         }
         break;
     case kDisconnect:
-        if (m_state == kCalling) {
+        if (m_state == kCalling || m_state == kDialling) {
             m_state = kReleasing;
+            SetDeadline(kReleaseMs);
             capi.SendMessage(nullptr, kDisconnectReq, "ds", m_plci, nullptr);
         } else if (m_state == kConnected) {
             {
                 std::lock_guard<std::recursive_mutex> lock(m_session->Link().Mutex());
                 m_state = kReleasing;
             }
+            SetDeadline(kReleaseMs);
             capi.SendMessage(nullptr, kDisconnectB3Req, "ds", m_ncci, nullptr);
         }
         break;
@@ -272,6 +337,7 @@ void CBVComIsdn::StateMachine(Event event, const std::uint8_t* message)
                 std::lock_guard<std::recursive_mutex> lock(m_session->Link().Mutex());
                 m_state = kReleasing;
             }
+            SetDeadline(kReleaseMs);
             capi.SendMessage(message, kDisconnectB3Resp, "d", id);
             capi.SendMessage(nullptr, kDisconnectReq, "ds", m_plci, nullptr);
         }
@@ -301,6 +367,7 @@ int CBVComIsdn::RunCall(Event start, const wxString& number)
 {
     m_plci = m_ncci = 0;
     m_disconnectRequested = false;
+    SetDeadline(kCallSetupMs);
     const std::string digits = Ascii(m_trunkPrefix + number);
     m_calledNumber.assign(1, static_cast<std::uint8_t>(digits.size() + 1));
     m_calledNumber.push_back(0x80);

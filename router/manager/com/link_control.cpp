@@ -100,6 +100,7 @@ void LinkControl::OnFrame(const std::uint8_t* body, std::size_t size)
             }
         }
     }
+    ++m_framesAccepted;
     const Frame saved = m_frame;
     m_frame = f;
     Raise(ev);

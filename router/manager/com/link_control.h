@@ -9,6 +9,7 @@
 // Every entry point takes the link lock (a recursive mutex); the upward calls
 // to the owner run with the lock held. The owner is usually the connection;
 // tests wire two links, or a link and the device simulator, in-process.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -116,6 +117,9 @@ public:
     std::size_t QueuedCount() const { return m_queue.size(); }
     std::size_t UnackedCount() const { return m_unacked.size(); }
     const FrameDecoder& Decoder() const { return m_decoder; }
+    // Good frames received since the link was made (any kind, checked and
+    // classified): the waiting loop's sign that the peer is still there.
+    unsigned FramesAccepted() const { return m_framesAccepted.load(); }
 
     // One received frame body (address, control, information; no check
     // bytes), as the receive parser hands it on. Public for tests and fuzzing.
@@ -159,6 +163,7 @@ private:
     int m_k = link::kWindow;
     int m_depth = 0;
     bool m_downInAction = false;
+    std::atomic<unsigned> m_framesAccepted{0};
     Frame m_frame;
     std::deque<std::vector<std::uint8_t>> m_queue;
     std::deque<std::vector<std::uint8_t>> m_unacked;

@@ -1,5 +1,7 @@
 #include "com/link_session.h"
 
+#include <wx/log.h>
+
 namespace bv {
 
 LinkSession::LinkSession(LinkVariant variant, TimeoutTimer* timer)
@@ -22,6 +24,9 @@ void LinkSession::Begin(DeviceConfig* config, DeviceProtocol::Mode mode)
 {
     std::lock_guard<std::recursive_mutex> lock(m_link.Mutex());
     m_protocol.PrepareTransfer(config, mode);
+    m_endReason = EndReason::None;
+    m_lastFrames = m_link.FramesAccepted();
+    m_lastActivity = Clock::now();
     m_running = true;
     m_link.Open();
 }
@@ -45,6 +50,62 @@ void LinkSession::BeginCommand(DeviceConfig* config, const std::vector<std::uint
     std::lock_guard<std::recursive_mutex> lock(m_link.Mutex());
     Begin(config, DeviceProtocol::Mode::Command);
     m_protocol.StartCommand(commandBytes);
+}
+
+void LinkSession::Abort()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_link.Mutex());
+    m_link.Abort();
+    // A link that was never up (or already down) raises no link-down of
+    // its own: end the command here.
+    if (m_running)
+        OnLinkDown();
+}
+
+bool LinkSession::Supervise(Clock::time_point now)
+{
+    if (!m_running)
+        return true;
+    const unsigned frames = m_link.FramesAccepted();
+    if (frames != m_lastFrames) {
+        m_lastFrames = frames;
+        m_lastActivity = now;
+    }
+    if (m_endReason == EndReason::Cancelled) {
+        if (now >= m_cancelDeadline) {
+            wxLogMessage(wxT("Link: no answer to the disconnect of a cancelled command"));
+            Abort();
+        }
+    } else if (now - m_lastActivity >= std::chrono::milliseconds(m_inactivityMs)) {
+        wxLogMessage(wxT("Link: nothing received from the device for %u ms"), m_inactivityMs);
+        m_endReason = EndReason::Inactive;
+        Abort();
+    }
+    return !m_running;
+}
+
+void LinkSession::Cancel(Clock::time_point now)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_link.Mutex());
+    if (!m_running || m_endReason == EndReason::Cancelled)
+        return;
+    wxLogMessage(wxT("Link: command cancelled by the user"));
+    m_endReason = EndReason::Cancelled;
+    m_cancelDeadline = now + std::chrono::milliseconds(kCancelGraceMs);
+    const int state = m_link.State();
+    if (state >= kLinkConnected && state <= kLinkRejectSentRemoteBusy)
+        m_link.Close(); // DISC; the device's UA or DM ends the link
+    else if (state != kLinkDisconnectSent)
+        Abort();
+}
+
+void LinkSession::TransportFailed()
+{
+    if (!m_running)
+        return;
+    if (m_endReason == EndReason::None)
+        m_endReason = EndReason::TransportFailed;
+    Abort();
 }
 
 void LinkSession::Write(const std::uint8_t* bytes, std::size_t size)

@@ -13,7 +13,14 @@
 // timer is injected (tests use a virtual clock). When the link goes down the
 // received call records are stored (once) and Running() turns false; that
 // may happen on the timer thread.
+//
+// T1 covers only what the manager has outstanding. The waiting loop calls
+// Supervise() after every read, so that a device that falls silent while
+// the manager waits for its next message (nothing outstanding, T1 stopped)
+// ends the command after kInactivityMs; a transport that fails or hangs up
+// calls TransportFailed(), and the user's cancel calls Cancel().
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -29,6 +36,18 @@ public:
     using Writer = std::function<void(const std::uint8_t*, std::size_t)>;
 
     // variant: Serial or Isdn (the direct CAPI connection has no link).
+    using Clock = std::chrono::steady_clock;
+
+    // A device with anything outstanding repeats it every T1 and gives up
+    // after N2 repeats: (N2 + 2) x T1 without one good frame means that the
+    // device is gone or has dropped the transaction.
+    static constexpr unsigned kInactivityMs = (link::kN2 + 2) * link::kT1Ms;
+    // How long a cancelled command waits for the device's answer to its DISC.
+    static constexpr unsigned kCancelGraceMs = 400;
+
+    // Why a session was ended from outside the link (None: by the link itself).
+    enum class EndReason { None, Inactive, TransportFailed, Cancelled };
+
     explicit LinkSession(LinkVariant variant = LinkVariant::Serial, TimeoutTimer* timer = nullptr);
     ~LinkSession() override;
 
@@ -46,8 +65,23 @@ public:
     void OnReceived(const std::uint8_t* bytes, std::size_t size) { m_link.OnReceived(bytes, size); }
     bool Running() const { return m_running; }
     int Result() const { return m_protocol.Result(); }
-    // Ends a running command at once (link down without disconnect).
-    void Abort() { m_link.Abort(); }
+    // Ends a running command at once (link down without disconnect; the call
+    // records received so far are stored).
+    void Abort();
+
+    // On the waiting loop's thread, after every read: ends the command when
+    // no good frame arrived for the inactivity time, or when a cancel's
+    // grace time is over. True when the session is no longer running.
+    bool Supervise(Clock::time_point now = Clock::now());
+    // The user cancelled: a link that is up is disconnected (DISC) and gets
+    // kCancelGraceMs for the device's answer; otherwise the link is aborted.
+    void Cancel(Clock::time_point now = Clock::now());
+    // The transport failed or hung up: the command ends at once.
+    void TransportFailed();
+    bool CancelRequested() const { return m_endReason == EndReason::Cancelled; }
+    EndReason GetEndReason() const { return m_endReason; }
+    // Tests shorten the inactivity time.
+    void SetInactivityMs(unsigned ms) { m_inactivityMs = ms; }
 
     LinkControl& Link() { return m_link; }
     DeviceProtocol& Protocol() { return m_protocol; }
@@ -72,6 +106,12 @@ private:
     Writer m_writer;
     std::atomic<bool> m_running{false};
     bool m_storeCalls = true;
+    // Supervision, on the waiting loop's thread.
+    unsigned m_inactivityMs = kInactivityMs;
+    unsigned m_lastFrames = 0;
+    Clock::time_point m_lastActivity{};
+    Clock::time_point m_cancelDeadline{};
+    std::atomic<EndReason> m_endReason{EndReason::None};
 };
 
 } // namespace bv

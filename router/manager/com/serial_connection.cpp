@@ -62,8 +62,18 @@ int CBVComSerial::RunLinkCommand(const std::function<void()>& begin)
         DeliverProgress();
         if (!m_session->Running())
             break;
-        if (n > 0)
+        if (n > 0) {
             m_session->OnReceived(buffer, static_cast<std::size_t>(n));
+        } else if (n < 0) {
+            // Hang-up (the adapter pulled, the other end closed) or a
+            // failing line: nothing more will come.
+            wxLogMessage(wxT("Serial port %s: %s"), path, m_port.LastError());
+            m_session->TransportFailed();
+            break;
+        }
+        if (CancelRequested())
+            m_session->Cancel();
+        m_session->Supervise();
     }
     {
         // The link may have gone down on the timer thread: wait until that
@@ -75,7 +85,10 @@ int CBVComSerial::RunLinkCommand(const std::function<void()>& begin)
     DeliverProgress();
     if (m_session->Protocol().Finished())
         SetTransferStatus(BV_TR("Verbindung wird abgebaut..."), false);
-    return m_session->Result();
+    const int result = m_session->Result();
+    if (result != bv::kCommandSuccess && m_session->CancelRequested())
+        return bv::kCommandCancelled;
+    return result;
 }
 
 int CBVComSerial::GetConfig(bv::DeviceConfig* config)

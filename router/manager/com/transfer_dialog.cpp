@@ -36,6 +36,8 @@ TransferDialog::TransferDialog(wxWindow* parent, const wxString& title, const wx
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
     m_ok = new wxButton(this, kIdOk, BV_TR("OK"));
     row->Add(m_ok, 0, wxALIGN_CENTER_VERTICAL);
+    m_cancel = new wxButton(this, kIdCancel, BV_TR("Abbrechen"));
+    row->Add(m_cancel, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
     sizer->Add(row, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 6);
     SetSizerAndFit(sizer);
     // Room for the longest status text.
@@ -44,8 +46,11 @@ TransferDialog::TransferDialog(wxWindow* parent, const wxString& title, const wx
     CentreOnParent();
 
     m_ok->Disable();
+    // Escape presses the cancel button of a dialog.
+    SetEscapeId(kIdCancel);
     Bind(wxEVT_CLOSE_WINDOW, &TransferDialog::OnClose, this);
     m_ok->Bind(wxEVT_BUTTON, &TransferDialog::OnOk, this);
+    m_cancel->Bind(wxEVT_BUTTON, &TransferDialog::OnCancel, this);
 
     m_disabler = std::make_unique<wxWindowDisabler>(this);
     Show();
@@ -93,6 +98,8 @@ void TransferDialog::SetStatus(const wxString& text, bool final)
         return;
     }
     m_animation->Stop();
+    m_cancel->Disable();
+    SetEscapeId(kIdOk);
     m_ok->Enable();
     m_ok->SetFocus();
     m_disabler.reset(); // ShowModal disables the other windows itself
@@ -102,7 +109,7 @@ void TransferDialog::SetStatus(const wxString& text, bool final)
 void TransferDialog::ShowProgress(unsigned position, unsigned range)
 {
     const wxString text = BV_TR("Daten werden übertragen...");
-    if (m_text->GetLabel() != text) {
+    if (!m_cancelRequested && m_text->GetLabel() != text) {
         m_text->SetLabel(text);
         Layout();
     }
@@ -117,12 +124,33 @@ void TransferDialog::ShowProgress(unsigned position, unsigned range)
 
 void TransferDialog::OnClose(wxCloseEvent& event)
 {
-    // No cancel: while the command runs the dialog stays; after the final
-    // word closing it is the same as OK.
-    if (IsModal())
+    // While the command runs the close box cancels it (the dialog stays
+    // until the command has ended); after the final word it is OK.
+    if (IsModal()) {
         EndModal(wxID_OK);
-    else if (event.CanVeto())
+        return;
+    }
+    RequestCancel();
+    if (event.CanVeto())
         event.Veto();
+}
+
+void TransferDialog::RequestCancel()
+{
+    if (m_cancelRequested || !m_cancel->IsEnabled())
+        return;
+    m_cancelRequested = true;
+    m_cancel->Disable();
+    m_text->SetLabel(BV_TR("Vorgang wird abgebrochen..."));
+    Layout();
+}
+
+void TransferDialog::OnCancel(wxCommandEvent&)
+{
+    if (IsModal())
+        EndModal(wxID_OK); // the final word is shown: Escape acknowledges it
+    else
+        RequestCancel();
 }
 
 void TransferDialog::OnOk(wxCommandEvent&)

@@ -181,6 +181,15 @@ std::vector<Bytes> DeviceSimulator::BuildReadMessages(bool withBlocks) const
 
 void DeviceSimulator::Send(const Bytes& message)
 {
+    if (m_options.stallAfter >= 0 && m_sentInTransaction >= m_options.stallAfter) {
+        if (!m_stalled) {
+            m_stalled = true;
+            if (m_options.onStall)
+                m_options.onStall();
+        }
+        return;
+    }
+    ++m_sentInTransaction;
     if (m_emit)
         m_emit(message);
 }
@@ -200,6 +209,7 @@ void DeviceSimulator::SendNextQueued()
 void DeviceSimulator::StartIsdnRead()
 {
     ++m_reads;
+    m_sentInTransaction = 0;
     for (const Bytes& m : BuildReadMessages(true))
         Send(m);
 }
@@ -242,6 +252,7 @@ void DeviceSimulator::OnMessage(const std::uint8_t* bytes, std::size_t size)
     switch (code) {
     case bv::msg::kRead:
         ++m_reads;
+        m_sentInTransaction = 0;
         {
             const std::vector<Bytes> msgs = BuildReadMessages(true);
             m_outbox.assign(msgs.begin(), msgs.end());
@@ -257,10 +268,13 @@ void DeviceSimulator::OnMessage(const std::uint8_t* bytes, std::size_t size)
     case bv::msg::kNextBlock:
     case bv::msg::kWriteMain:
     case bv::msg::kEndBlock:
+        if (code == bv::msg::kWriteHeader && n == 0)
+            m_sentInTransaction = 0; // the write request
         OnWriteBlock(static_cast<std::uint8_t>(code), data, n);
         Send(bv::BuildMessage(bv::msg::kNextRequest));
         break;
     case bv::msg::kCommand:
+        m_sentInTransaction = 0;
         m_commands.emplace_back(data, data + n);
         m_outbox.clear();
         if (m_options.callsWithCommand && !m_calls.empty()) {

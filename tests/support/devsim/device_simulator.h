@@ -33,6 +33,12 @@ struct SimOptions
     bool sendMainBlock = true;          // telephone-system types: send the main block
     bool callsWithCommand = true;       // a simple command sends the call records first
     bool silent = false;                // answer nothing at the application level
+    // After this many messages of its own in one transaction (a read, a
+    // write or a command) the device sends nothing more at the application
+    // level; its link still acknowledges. -1: never.
+    int stallAfter = -1;
+    // Called (under the device's link lock) when the device falls silent so.
+    std::function<void()> onStall;
 };
 
 // One 64-byte call record as the device stores it.
@@ -103,6 +109,8 @@ private:
     int m_isdnBlock = 0;
     int m_acks = 0;
     int m_reads = 0;
+    int m_sentInTransaction = 0;
+    bool m_stalled = false;
     std::vector<std::pair<std::uint8_t, Bytes>> m_lastItems;
 };
 
