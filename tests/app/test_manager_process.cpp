@@ -213,11 +213,17 @@ TEST_F(ManagerProcessTest, FatalSignalWritesACrashReportIntoTheProgramDirectory)
     ASSERT_TRUE(app->Running()) << app->Errors();
     kill(app->Pid(), SIGSEGV);
     ASSERT_TRUE(app->Wait(30000));
+    // The process ends with the crash's own signal, not the toolkit's abort().
+    EXPECT_TRUE(app->KilledBy(SIGSEGV)) << app->Errors();
     const std::string report = Slurp(root / "prog" / "manager.dmp");
     EXPECT_NE(report.find("Brindeval Manager 2.06.4741 crash report"), std::string::npos) << report;
-    EXPECT_NE(report.find("Signal: 11"), std::string::npos) << report;
+    EXPECT_NE(report.find("Signal: 11 (SIGSEGV"), std::string::npos) << report;
     EXPECT_NE(report.find("Backtrace"), std::string::npos) << report;
+    // Names as the linker knows them (_Z7wxEntryRiPPc), through the toolkit's
+    // handler and the application's OnFatalException.
     EXPECT_NE(report.find("wxEntry"), std::string::npos) << report;
+    EXPECT_NE(report.find("OnFatalException"), std::string::npos) << report;
+    EXPECT_NE(report.find("\nEnd of report\n"), std::string::npos) << report;
 }
 
 } // namespace

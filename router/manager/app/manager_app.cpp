@@ -58,7 +58,8 @@ bool ManagerApp::OnInit()
     // 1. Crash report.
     m_crashReportPath = wxFileName(programDir, wxT("manager.dmp")).GetFullPath();
     wxHandleFatalExceptions(true);
-    bv::NoteFatalSignals();
+    bv::PrepareCrashReport(std::string(m_crashReportPath.utf8_str()));
+    bv::InstallFatalSignalHandlers();
 
     // 2. Every log message goes to standard error; none opens a window.
     wxLog::SetActiveTarget(new wxLogStderr);
@@ -123,5 +124,10 @@ void ManagerApp::ReleaseResources()
 
 void ManagerApp::OnFatalException()
 {
-    bv::WriteCrashReport(std::string(m_crashReportPath.utf8_str()), bv::LastFatalSignal());
+    // Runs inside the fatal-signal handler: the file name was prepared at
+    // start-up, and the process ends here instead of returning to the
+    // toolkit (which would abort with a signal of its own).
+    const int sig = bv::LastFatalSignal();
+    bv::WriteCrashReport(sig);
+    bv::EndAfterFatalSignal(sig);
 }
