@@ -161,6 +161,32 @@ protected:
         return sel.IsOk() ? std::string(frame->GetTree()->GetItemText(sel).utf8_str()) : std::string();
     }
 
+    // Selects the tree item with the label (anywhere in the tree) and returns
+    // the page it shows, or null.
+    wxWindow* ShowPage(const char* label)
+    {
+        wxTreeCtrl* tree = frame->GetTree();
+        const wxTreeItemId item = FindItem(tree, tree->GetRootItem(), wxString::FromUTF8(label));
+        if (!item.IsOk())
+            return nullptr;
+        tree->SelectItem(item);
+        Pump(30);
+        PageDescriptor* d = frame->GetCurrentDescriptor();
+        return d ? d->GetPage() : nullptr;
+    }
+
+    static wxTreeItemId FindItem(wxTreeCtrl* tree, const wxTreeItemId& parent, const wxString& label)
+    {
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId it = tree->GetFirstChild(parent, cookie); it.IsOk(); it = tree->GetNextChild(parent, cookie)) {
+            if (tree->GetItemText(it) == label)
+                return it;
+            if (wxTreeItemId found = FindItem(tree, it, label); found.IsOk())
+                return found;
+        }
+        return wxTreeItemId();
+    }
+
     std::string CurrentTopic()
     {
         PageDescriptor* d = frame->GetCurrentDescriptor();

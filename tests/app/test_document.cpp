@@ -4,10 +4,15 @@
 #include "app/frame_fixture.h"
 #include "app/test_document_support.h"
 #include "config/vocabulary.h"
+#include "config/dialplan_store.h"
+#include "pages/cell_editors.h"
+#include "pages/pbx_settings_page.h"
+#include "pages/validators.h"
 
 #include <wx/choicdlg.h>
 #include <wx/listbox.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -109,6 +114,13 @@ protected:
         Pump(30);
     }
 
+public:
+    void RunCommand(int id) { Command(id); }
+    void RunOpen() { OpenFile(PathOf("router.cnf")); }
+    void CloseWindow() { frame->Close(false); }
+    void FireReadTimer() { frame->GetReadTimer().Notify(); }
+
+protected:
     ScriptedDocumentUi ui;
     wxString dir;
 };
@@ -418,6 +430,133 @@ TEST_F(DocumentTest, PrintSendsTheReportWithoutBlankLinesThroughThePrintDialog)
     if (wxGetEnv(wxT("BV_REPORT_PNG"), &png)) {
         ConfigPrintout printout(ui.printedLines.back());
         RenderPage(printout, 1, 1240, 1754).SaveFile(png, wxBITMAP_TYPE_PNG);
+    }
+}
+
+// What the user typed but has not yet left (the focused amount field, an
+// open cell editor) reaches the record before every question that could
+// discard it and before everything that takes the record as it is.
+struct TypedCase
+{
+    const char* name;
+    bool asks; // the discard question comes (answered No)
+    std::function<void(DocumentTest&)> run;
+};
+
+std::vector<TypedCase> TypedCases()
+{
+    return {
+        {"new", true, [](DocumentTest& t) { t.RunCommand(kIdNew); }},
+        {"open", true, [](DocumentTest& t) { t.RunOpen(); }},
+        {"close", true, [](DocumentTest& t) { t.CloseWindow(); }},
+        {"timer read", true, [](DocumentTest& t) { t.FireReadTimer(); }},
+        {"send", false, [](DocumentTest& t) { t.RunCommand(kIdSend); }},
+        {"save as", false, [](DocumentTest& t) { t.RunCommand(kIdSaveAs); }},
+        {"print", false, [](DocumentTest& t) { t.RunCommand(kIdPrint); }},
+        {"show text", false, [](DocumentTest& t) { t.RunCommand(kIdShowText); }},
+    };
+}
+
+TEST_F(DocumentTest, AnAmountTypedButNotLeftCountsBeforeQuestionsSendAndSave)
+{
+    OpenFrame();
+    WriteBytes(PathOf("router.cnf"), ConfigBytes(1));
+    ui.savePath = PathOf("saved.cnf");
+    for (const TypedCase& c : TypedCases()) {
+        SCOPED_TRACE(c.name);
+        answer.SetAnswer(wxID_YES);
+        OpenFile(PathOf("router.cnf"));
+        FakeLink* link = UseFakeLink();
+        DeviceConfig* record = frame->GetConfig();
+        ASSERT_NE(record, nullptr);
+        record->SetChargeUnitPrice(60); // pulse mode: the price field is enabled
+        record->SetModified(false);
+        wxWindow* page = ShowPage("Gebühreneinstellungen");
+        ASSERT_NE(page, nullptr);
+        auto* price = dynamic_cast<wxTextCtrl*>(page->FindWindow(1101));
+        ASSERT_NE(price, nullptr);
+        auto* validator = dynamic_cast<AmountValidator*>(price->GetValidator());
+        ASSERT_NE(validator, nullptr);
+        const wxString sep = validator->GetSeparator();
+        EXPECT_EQ(price->GetValue(), wxT("0") + sep + wxT("06"));
+
+        // Typed, the focus still in the field.
+        price->ChangeValue(wxT("0") + sep + wxT("125"));
+        answer.Clear();
+        answer.SetAnswer(wxID_NO);
+        c.run(*this);
+        Pump(20);
+        EXPECT_EQ(frame->GetConfig(), record);
+        EXPECT_EQ(record->GetChargeUnitPrice(), 125u);
+        if (c.asks) {
+            ASSERT_FALSE(answer.Dialogs().empty());
+            EXPECT_EQ(answer.Message(0), "Wirklich die aktuellen Daten verwerfen?");
+            EXPECT_TRUE(frame->IsShown());
+            EXPECT_TRUE(link->calls.empty()); // no read after No
+        } else {
+            EXPECT_TRUE(record->IsModified() || std::string(c.name) == "save as");
+        }
+        if (std::string(c.name) == "send")
+            EXPECT_EQ(link->calls, std::vector<std::string>{"PutConfig"});
+        if (std::string(c.name) == "save as") {
+            DeviceConfig saved;
+            ASSERT_TRUE(saved.Load(ui.savePath));
+            EXPECT_EQ(saved.GetChargeUnitPrice(), 125u);
+        }
+    }
+}
+
+TEST_F(DocumentTest, AnOpenCellEditorIsCommittedBeforeQuestionsSendAndSave)
+{
+    OpenFrame();
+    WriteBytes(PathOf("pbx.cnf"), ConfigBytes(1026));
+    ui.savePath = PathOf("saved.cnf");
+    for (const TypedCase& c : TypedCases()) {
+        SCOPED_TRACE(c.name);
+        answer.SetAnswer(wxID_YES);
+        OpenFile(PathOf("pbx.cnf"));
+        FakeLink* link = UseFakeLink();
+        DeviceConfig* record = frame->GetConfig();
+        ASSERT_NE(record, nullptr);
+        wxWindow* page = ShowPage("Anlagenkonfiguration");
+        ASSERT_NE(page, nullptr);
+        auto* msns = dynamic_cast<wxListCtrl*>(page->FindWindow(PbxSettingsPage::kIdMsnList));
+        ASSERT_NE(msns, nullptr);
+
+        // "Neu" opens an editor on a new row; the number is typed, not yet entered.
+        wxCommandEvent click(wxEVT_BUTTON, PbxSettingsPage::kIdNewMsn);
+        click.SetEventObject(page->FindWindow(PbxSettingsPage::kIdNewMsn));
+        page->GetEventHandler()->ProcessEvent(click);
+        Pump(20);
+        CellTextEditor* editor = nullptr;
+        for (wxWindow* child : msns->GetChildren())
+            if (auto* e = dynamic_cast<CellTextEditor*>(child); e && !e->IsFinished())
+                editor = e;
+        ASSERT_NE(editor, nullptr);
+        editor->ChangeValue(wxT("5551234"));
+
+        answer.Clear();
+        answer.SetAnswer(wxID_NO);
+        c.run(*this);
+        Pump(20);
+        EXPECT_EQ(frame->GetConfig(), record);
+        std::vector<std::string> stored;
+        record->GetDialPlanStore().ListMsns(stored);
+        EXPECT_NE(std::find(stored.begin(), stored.end(), "5551234"), stored.end());
+        if (c.asks) {
+            ASSERT_FALSE(answer.Dialogs().empty());
+            EXPECT_EQ(answer.Message(0), "Wirklich die aktuellen Daten verwerfen?");
+            EXPECT_TRUE(link->calls.empty());
+        }
+        if (std::string(c.name) == "send")
+            EXPECT_EQ(link->calls, std::vector<std::string>{"PutConfig"});
+        if (std::string(c.name) == "save as") {
+            DeviceConfig saved;
+            ASSERT_TRUE(saved.Load(ui.savePath));
+            std::vector<std::string> savedMsns;
+            saved.GetDialPlanStore().ListMsns(savedMsns);
+            EXPECT_NE(std::find(savedMsns.begin(), savedMsns.end(), "5551234"), savedMsns.end());
+        }
     }
 }
 

@@ -20,6 +20,7 @@
 #include <wx/filefn.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+#include <wx/utils.h>
 
 using namespace bv;
 
@@ -52,6 +53,11 @@ bool SaveRecord(wxWindow* parent, DeviceConfig& record, const wxString& path)
 
 void MainFrame::NewConfiguration()
 {
+    // New replaces the pages: not from inside a dialog or command of a page.
+    if (!MayReplacePages()) {
+        wxBell();
+        return;
+    }
     unsigned type = 0;
     if (config) {
         type = config->GetDeviceType();
@@ -84,6 +90,10 @@ void MainFrame::NewConfiguration()
 
 void MainFrame::OpenConfiguration()
 {
+    if (!MayReplacePages()) {
+        wxBell();
+        return;
+    }
     if (!ConfirmDiscard())
         return;
     const wxString path = GetDocumentUi().ChooseFileToOpen();

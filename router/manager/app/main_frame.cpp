@@ -11,24 +11,79 @@
 #include "config/bvtext.h"
 #include "config/device_config.h"
 
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
 #include <wx/html/helpctrl.h>
 #include <wx/imaglist.h>
 #include <wx/menu.h>
+#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
+#include <vector>
 
 using namespace bv;
+
+// Keeps track of the modal dialogs open right now. Every modal dialog of the
+// toolkit passes through the modal hook: dialogs, message boxes, file
+// selectors and the print dialog, also those that run the platform's own
+// modal loop instead of a toolkit event loop. A hook registered later may
+// answer a dialog without showing it; its Exit then never comes, so a dialog
+// also counts as closed once it is destroyed.
+class MainFrame::ModalWatch : public wxModalDialogHook
+{
+public:
+    explicit ModalWatch(MainFrame* frame) : frame(frame) { Register(); }
+
+    bool AnyOpen()
+    {
+        Forget(nullptr);
+        return !open.empty();
+    }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        open.emplace_back(dialog);
+        return wxID_NONE;
+    }
+
+    void Exit(wxDialog* dialog) override
+    {
+        Forget(dialog);
+        if (open.empty())
+            frame->OnLastDialogClosed();
+    }
+
+private:
+    // Drops the destroyed dialogs and the last entry of dialog (if any).
+    void Forget(wxDialog* dialog)
+    {
+        for (auto it = open.rbegin(); dialog && it != open.rend(); ++it)
+            if (it->get() == dialog) {
+                open.erase(std::next(it).base());
+                break;
+            }
+        open.erase(std::remove_if(open.begin(), open.end(), [](const wxWeakRef<wxDialog>& d) { return !d; }),
+                   open.end());
+    }
+
+    MainFrame* frame;
+    std::vector<wxWeakRef<wxDialog>> open;
+};
 
 MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title)
     : wxFrame(parent, id, title, wxDefaultPosition, wxSize(800, 600), wxDEFAULT_FRAME_STYLE, wxT("frame"))
     , readTimer(this, kIdReadTimer)
+    , modalWatch(new ModalWatch(this))
 {
     showToolbar = settings::Read(settings::ViewToolbar);
     showStatusbar = settings::Read(settings::ViewStatusbar);
-    autoReadMinutes = settings::Read(settings::AutoRead);
+    autoReadMinutes = ReadAutoReadMinutes();
+    retryTimer.Bind(wxEVT_TIMER, &MainFrame::OnRetryTimer, this);
 
     SetMinSize(wxSize(800, 600));
     SetIcons(GetProgramIcons());
@@ -84,6 +139,8 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title)
 MainFrame::~MainFrame()
 {
     readTimer.Stop();
+    retryTimer.Stop();
+    modalWatch.reset();
     // Pages point at the record: they go before it.
     rebuilding = true;
     currentDescriptor = nullptr;
@@ -182,6 +239,10 @@ void MainFrame::ClearDocument()
 
 bool MainFrame::ConfirmDiscard()
 {
+    // What the user typed and has not yet left counts too. A page that
+    // refuses its values keeps the user on it, as leaving it would.
+    if (!StoreCurrentPage())
+        return false;
     // Unsaved changes are those the application noted and those the record
     // itself tracks (pages write every edit into the record at once).
     const bool modified = IsDocumentModified() || (config && config->IsModified());
@@ -231,11 +292,62 @@ void MainFrame::OnPageAreaSize(wxSizeEvent& event)
     event.Skip();
 }
 
-void MainFrame::StoreCurrentPage()
+bool MainFrame::StoreCurrentPage()
 {
     wxWindow* page = currentDescriptor ? currentDescriptor->GetPage() : nullptr;
-    if (page && page->TransferDataFromWindow())
-        page->TransferDataToWindow();
+    if (!page)
+        return true;
+    if (!page->TransferDataFromWindow())
+        return false;
+    page->TransferDataToWindow();
+    return true;
+}
+
+bool MainFrame::MayReplacePages() const
+{
+    if (modalWatch && modalWatch->AnyOpen())
+        return false;
+    if (link && link->IsCommandRunning())
+        return false;
+    // A dialog's own event loop, or a handler that lets events through with a
+    // yield. (Without a main loop, as in unit tests, only the checks above.)
+    if (wxEventLoopBase* mainLoop = wxTheApp ? wxTheApp->GetMainLoop() : nullptr) {
+        wxEventLoopBase* active = wxEventLoopBase::GetActive();
+        if (active != mainLoop || mainLoop->IsYielding())
+            return false;
+    }
+    return true;
+}
+
+void MainFrame::RunPendingWork()
+{
+    if (!readPending && !closePending)
+        return;
+    if (!MayReplacePages()) {
+        retryTimer.StartOnce(250);
+        return;
+    }
+    retryTimer.Stop();
+    if (closePending) {
+        closePending = false;
+        readPending = false;
+        Close(closeForced);
+        return;
+    }
+    ReadConfiguration(); // clears readPending
+}
+
+void MainFrame::OnRetryTimer(wxTimerEvent&)
+{
+    RunPendingWork();
+}
+
+void MainFrame::OnLastDialogClosed()
+{
+    // The dialog is still on its way out: the work follows from the idle
+    // processing after it.
+    if (readPending || closePending)
+        wxWakeUpIdle();
 }
 
 // ---- Enabling rules --------------------------------------------------------
@@ -255,8 +367,19 @@ void MainFrame::OnExit(wxCommandEvent&)
 
 void MainFrame::OnClose(wxCloseEvent& event)
 {
+    // A dialog or command of a page is still on the stack: the window closes
+    // when it has ended.
+    if (!MayReplacePages()) {
+        closePending = true;
+        closeForced = closeForced || !event.CanVeto();
+        if (event.CanVeto())
+            event.Veto();
+        RunPendingWork();
+        return;
+    }
     if (ConfirmDiscard() || !event.CanVeto()) {
         readTimer.Stop();
+        retryTimer.Stop();
         ClearDocument();
         Destroy();
     } else {

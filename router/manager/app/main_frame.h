@@ -9,6 +9,8 @@
 #include <wx/timer.h>
 #include <wx/treectrl.h>
 
+#include <memory>
+
 class wxHtmlHelpController;
 class wxPanel;
 class CBVCom;
@@ -34,8 +36,17 @@ public:
     // "Bereit" in the status bar.
     void ShowReady();
     // Reads the configuration from the device (command 1012, the timer and
-    // the read after start).
+    // the read after start). While the pages may not be replaced (see
+    // MayReplacePages) the read is only noted and follows as soon as they may.
     void ReadConfiguration();
+    // False while something on the stack may still use the pages: a modal
+    // dialog, message box, file selector or print dialog is open, a nested
+    // event loop or a yield runs, or a device command runs. Reading, new,
+    // open and close wait for (or refuse) such a moment, because they destroy
+    // the pages.
+    bool MayReplacePages() const;
+    // True while a read waits for MayReplacePages().
+    bool IsReadPending() const { return readPending; }
     // Start-up check after the frame is shown: the manager password, then the
     // read after start when "/User/DirectDownload" is set. False when the
     // program is to end.
@@ -66,8 +77,10 @@ private:
     void OnSize(wxSizeEvent& event);
     void OnPageAreaSize(wxSizeEvent& event);
     wxTreeItemId AddPage(const wxTreeItemId& parent, const wxString& label, int image, PageDescriptor* descriptor);
-    // Lets the shown page store its controls in the record (and refill them).
-    void StoreCurrentPage();
+    // Lets the shown page commit what the user typed (open cell editors, the
+    // focused field) and store its controls in the record, then refill them.
+    // False when the page refuses its values; true without a page.
+    bool StoreCurrentPage();
 
     // Device link and commands.
     void OnRead(wxCommandEvent& event);
@@ -78,7 +91,15 @@ private:
     void OnLinkSettings(wxCommandEvent& event);
     void OnReadAfterStart(wxCommandEvent& event);
     void StartReadTimer();
+    // "/ComConfig/AutoRead" in minutes; a value out of range is 0 (logged).
+    long ReadAutoReadMinutes();
     void AdoptReadRecord(bv::DeviceConfig* record);
+    // Runs the read or the close that waits for the pages, once they may be
+    // replaced; otherwise tries again soon.
+    void RunPendingWork();
+    void OnRetryTimer(wxTimerEvent& event);
+    // Called by the modal watch when the last open dialog has closed.
+    void OnLastDialogClosed();
 
     // View.
     void OnViewToolbar(wxCommandEvent& event);
@@ -128,4 +149,11 @@ private:
     int linkType = 0;
     long autoReadMinutes = 0;
     wxTimer readTimer;
+
+    class ModalWatch;
+    std::unique_ptr<ModalWatch> modalWatch; // counts the open modal dialogs
+    wxTimer retryTimer;                      // retries waiting work while blocked
+    bool readPending = false;                // a timer read waits for the pages
+    bool closePending = false;               // a close waits for the pages
+    bool closeForced = false;                // ... and may not be vetoed
 };

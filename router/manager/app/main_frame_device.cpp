@@ -9,9 +9,13 @@
 #include "com/commands.h"
 #include "config/bvtext.h"
 #include "config/device_config.h"
+#include "pages/page_util.h"
 
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+
+#include <algorithm>
 
 using namespace bv;
 
@@ -20,6 +24,14 @@ void MainFrame::ReadConfiguration()
     if (!link)
         return;
     readTimer.Stop();
+    // A read destroys the pages: never under a dialog or handler that may
+    // still use them. It follows as soon as that has ended.
+    if (!MayReplacePages()) {
+        readPending = true;
+        RunPendingWork();
+        return;
+    }
+    readPending = false;
     if (ConfirmDiscard()) {
         auto* record = new DeviceConfig;
         if (link->ReadConfig(record) == kCommandSuccess)
@@ -27,6 +39,7 @@ void MainFrame::ReadConfiguration()
         else
             delete record; // the command layer has told the user
     }
+    readPending = false; // a timer firing meanwhile is answered by this read
     ShowReady();
 }
 
@@ -53,8 +66,19 @@ void MainFrame::AdoptReadRecord(DeviceConfig* record)
 
 void MainFrame::StartReadTimer()
 {
-    if (autoReadMinutes > 0)
-        readTimer.Start(static_cast<int>(autoReadMinutes * 60 * 1000), wxTIMER_ONE_SHOT);
+    if (autoReadMinutes <= 0)
+        return;
+    const long long minutes = std::min<long long>(autoReadMinutes, kMaxAutoReadMinutes);
+    readTimer.Start(static_cast<int>(minutes * 60LL * 1000LL), wxTIMER_ONE_SHOT);
+}
+
+long MainFrame::ReadAutoReadMinutes()
+{
+    const long minutes = settings::Read(settings::AutoRead);
+    if (IsValidAutoReadMinutes(minutes))
+        return minutes;
+    wxLogMessage(wxT("AutoRead=%ld is outside 0..%ld minutes: no automatic read"), minutes, kMaxAutoReadMinutes);
+    return 0;
 }
 
 void MainFrame::OnRead(wxCommandEvent&)
@@ -64,17 +88,14 @@ void MainFrame::OnRead(wxCommandEvent&)
 
 void MainFrame::OnReadTimer(wxTimerEvent&)
 {
-    // A command still running (the timer can fire while it waits for the
-    // device) is not interrupted: the read comes one interval later.
-    if (link && link->IsCommandRunning()) {
-        StartReadTimer();
-        return;
-    }
+    // The timer can fire inside a dialog's loop or while a command waits for
+    // the device: the read then waits until that has ended (ReadConfiguration).
     ReadConfiguration();
 }
 
 void MainFrame::OnSend(wxCommandEvent&)
 {
+    // Saving and sending go on whatever the page's transfer returns.
     StoreCurrentPage();
     if (config && link)
         link->WriteConfig(config);
@@ -122,9 +143,10 @@ void MainFrame::OnLinkType(wxCommandEvent& event)
 void MainFrame::OnLinkSettings(wxCommandEvent&)
 {
     readTimer.Stop();
+    readPending = false; // the new interval decides
     if (link)
         link->Configure();
-    autoReadMinutes = settings::Read(settings::AutoRead);
+    autoReadMinutes = ReadAutoReadMinutes();
     StartReadTimer();
 }
 

@@ -13,6 +13,7 @@ void MainFrame::ShowConfigurationText()
 {
     if (!config)
         return;
+    StoreCurrentPage(); // the text shows what the page shows
     ConfigTextDialog dialog(this, config->BuildReport());
     dialog.ShowModal();
 }

@@ -142,5 +142,10 @@ void MainFrame::OnIdle(wxIdleEvent& event)
     if (wxStatusBar* bar = GetStatusBar())
         if (bar->GetStatusText(0).empty())
             bar->SetStatusText(BV_TR("Bereit"), 0);
+    // A read or close that waited for a dialog or command runs as soon as
+    // the pages may be replaced, from an event of its own (not inside the
+    // idle processing).
+    if ((readPending || closePending) && MayReplacePages())
+        CallAfter(&MainFrame::RunPendingWork);
     event.Skip();
 }

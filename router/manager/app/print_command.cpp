@@ -12,6 +12,7 @@ void MainFrame::PrintConfiguration()
 {
     if (!config)
         return;
+    StoreCurrentPage(); // the printout shows what the page shows
     ConfigPrintout printout(SplitReportLines(config->BuildReport()));
     GetDocumentUi().Print(this, printout);
 }

@@ -5,6 +5,7 @@
 #include "config/bvtext.h"
 #include "pages/grid_sizers.h"
 #include "pages/page_util.h"
+#include "pages/validators.h"
 
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
@@ -51,11 +52,29 @@ wxStaticBoxSizer* LabelledNumber(wxWindow* parent, const wxString& title, const 
     return group;
 }
 
-// "Automatische Abfrage", as in every connection's dialog.
+// "Automatische Abfrage", as in every connection's dialog: the interval's
+// validator refuses OK for anything but 0 to kMaxAutoReadMinutes.
 wxStaticBoxSizer* IntervalGroup(wxWindow* parent, wxString* copy, wxTextCtrl** text)
 {
-    return LabelledNumber(parent, BV_TR("Automatische Abfrage"),
-                          BV_TR("&Zeitintervall (Min.) für automat. Lesen der Daten (0 = Nie)"), copy, text);
+    wxStaticBoxSizer* group = LabelledNumber(parent, BV_TR("Automatische Abfrage"),
+                                             BV_TR("&Zeitintervall (Min.) für automat. Lesen der Daten (0 = Nie)"),
+                                             copy, text);
+    (*text)->SetValidator(AutoReadIntervalValidator(copy));
+    return group;
+}
+
+// The interval a dialog starts with: a stored value out of range is 0.
+wxString IntervalText(long minutes)
+{
+    return Decimal(IsValidAutoReadMinutes(minutes) ? minutes : 0);
+}
+
+// The interval OK takes (validated before); not a valid interval: 0.
+long IntervalOf(const wxTextCtrl* text)
+{
+    long minutes = 0;
+    ParseAutoReadMinutes(text->GetValue(), &minutes);
+    return minutes;
 }
 
 void FinishLayout(wxDialog* dialog, wxSizer* top)
@@ -71,7 +90,7 @@ CapiSettingsDialog::CapiSettingsDialog(wxWindow* parent, const CBVComDirect& lin
     : wxDialog(parent, wxID_ANY, BV_TR("CAPI-Einstellungen"), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE),
       m_controllerText(Decimal(static_cast<long>(link.GetController()))),
-      m_intervalText(Decimal(link.GetAutoReadMinutes()))
+      m_intervalText(IntervalText(link.GetAutoReadMinutes()))
 {
     wxBoxSizer* top = new wxBoxSizer(wxVERTICAL);
     AlignedGroupSizer* grid = new AlignedGroupSizer(2, 0, 0);
@@ -87,7 +106,7 @@ CapiSettingsDialog::CapiSettingsDialog(wxWindow* parent, const CBVComDirect& lin
 void CapiSettingsDialog::Apply(CBVComDirect& link)
 {
     const long controller = NumberOf(m_controller);
-    const long minutes = NumberOf(m_interval);
+    const long minutes = IntervalOf(m_interval);
     link.SetController(static_cast<unsigned long>(controller));
     link.SetAutoReadMinutes(minutes);
     settings::Write(settings::Controller, controller);
@@ -110,7 +129,7 @@ IsdnSettingsDialog::IsdnSettingsDialog(wxWindow* parent, const CBVComIsdn& link)
       m_controllerText(Decimal(static_cast<long>(link.GetController()))),
       m_ownNumberText(link.GetOwnNumber()),
       m_remoteChange(link.GetRemoteChange()),
-      m_intervalText(Decimal(link.GetAutoReadMinutes()))
+      m_intervalText(IntervalText(link.GetAutoReadMinutes()))
 {
     wxBoxSizer* top = new wxBoxSizer(wxVERTICAL);
 
@@ -151,7 +170,7 @@ void IsdnSettingsDialog::Apply(CBVComIsdn& link)
     // OK ran TransferDataFromWindow already; a direct call takes them here).
     TransferDataFromWindow();
     const long controller = NumberOf(m_controller);
-    const long minutes = NumberOf(m_interval);
+    const long minutes = IntervalOf(m_interval);
     link.SetTrunkPrefix(m_prefixText);
     link.SetOwnNumber(m_ownNumberText);
     link.SetRemoteChange(m_remoteChange);

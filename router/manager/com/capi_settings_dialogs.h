@@ -7,7 +7,9 @@
 //     sender number, remote maintenance from this PC and the interval
 //     ("/ComConfig/Controller", "/ComConfig/Absendnummer",
 //     "/ComConfig/Amtprefix", "/ComConfig/Fernaendern", "/ComConfig/AutoRead").
-// A numeric text that is not a number counts as 0.
+// A numeric text that is not a number counts as 0; the automatic-read
+// interval must be 0 (never) or 1 to 1440 minutes, or OK refuses with a
+// message and the dialog stays open.
 #include <wx/dialog.h>
 
 class CBVComDirect;

@@ -5,6 +5,7 @@
 #include "config/bvtext.h"
 #include "pages/grid_sizers.h"
 #include "pages/page_util.h"
+#include "pages/validators.h"
 
 #include <wx/combobox.h>
 #include <wx/config.h>
@@ -31,7 +32,10 @@ SerialSettingsDialog::SerialSettingsDialog(wxWindow* parent, const CBVComSerial&
     : wxDialog(parent, wxID_ANY, BV_TR("RS232-Einstellungen"), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE),
       m_entries(bv::ListSerialPortsFor(link.GetSelection())),
-      m_intervalText(wxString::Format(wxT("%ld"), link.GetAutoReadMinutes()))
+      // A stored interval out of range counts as 0 (never).
+      m_intervalText(wxString::Format(wxT("%ld"), bv::IsValidAutoReadMinutes(link.GetAutoReadMinutes())
+                                                      ? link.GetAutoReadMinutes()
+                                                      : 0L))
 {
     wxBoxSizer* top = new wxBoxSizer(wxVERTICAL);
     bv::AlignedGroupSizer* grid = new bv::AlignedGroupSizer(2, 0, 0);
@@ -56,7 +60,7 @@ SerialSettingsDialog::SerialSettingsDialog(wxWindow* parent, const CBVComSerial&
     wxStaticBox* readBox = readGroup->GetStaticBox();
     bv::AddLabel(readGroup, readBox, BV_TR("&Zeitintervall (Min.) für automat. Lesen der Daten (0 = Nie)"));
     m_interval = new wxTextCtrl(readBox, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0,
-                                wxTextValidator(wxFILTER_NUMERIC, &m_intervalText));
+                                bv::AutoReadIntervalValidator(&m_intervalText));
     m_interval->ChangeValue(m_intervalText);
     readGroup->Add(m_interval, 0, wxEXPAND | wxALL, 3);
     grid->Add(readGroup, 0, wxEXPAND | wxTOP, 2);
@@ -77,10 +81,10 @@ void SerialSettingsDialog::Apply(CBVComSerial& link) const
             break;
         }
     const bv::SerialSelection selection = bv::SelectEntry(m_entries, index, link.GetSelection());
-    wxString text = m_interval->GetValue();
+    // OK has validated the interval; a text that is no valid interval (or
+    // empty) is 0: never.
     long minutes = 0;
-    if (!text.Trim(true).Trim(false).ToLong(&minutes))
-        minutes = 0; // not a number (or empty): never
+    bv::ParseAutoReadMinutes(m_interval->GetValue(), &minutes);
     link.SetSelection(selection);
     link.SetAutoReadMinutes(minutes);
     bv::WriteSerialSelection(wxConfigBase::Get(), selection);

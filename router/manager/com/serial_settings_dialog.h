@@ -3,6 +3,8 @@
 // and the USB serial adapters present) and the automatic-read interval. On OK
 // the values go into the connection and the settings store
 // ("/ComConfig/ComPort", "/ComConfig/ComDevice", "/ComConfig/AutoRead").
+// An interval other than 0 (never) or 1 to 1440 minutes is refused on OK with
+// a message; the dialog stays open.
 #include <vector>
 
 #include <wx/dialog.h>

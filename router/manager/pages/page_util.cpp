@@ -27,6 +27,26 @@ unsigned long LeadingNumber(const wxString& text)
     return value;
 }
 
+bool ParseAutoReadMinutes(const wxString& text, long* minutes)
+{
+    wxString trimmed = text;
+    trimmed.Trim(true).Trim(false);
+    long value = 0;
+    if (!trimmed.empty()) {
+        // Digits only: no sign, no blanks inside; stops before it can overflow.
+        for (wxUniChar ch : trimmed) {
+            if (ch < '0' || ch > '9')
+                return false;
+            value = value * 10 + static_cast<long>(ch.GetValue() - '0');
+            if (!IsValidAutoReadMinutes(value))
+                return false;
+        }
+    }
+    if (minutes)
+        *minutes = value;
+    return true;
+}
+
 wxStaticText* AddLabel(wxSizer* sizer, wxWindow* parent, const wxString& text, wxObject* userData, int sides)
 {
     wxStaticText* label = new wxStaticText(parent, wxID_ANY, text);

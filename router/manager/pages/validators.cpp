@@ -1,8 +1,11 @@
 #include "pages/validators.h"
 
+#include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 
+#include "config/bvtext.h"
 #include "pages/money_text.h"
+#include "pages/page_util.h"
 
 namespace bv {
 
@@ -130,5 +133,22 @@ bool RequiredTextValidator::Validate(wxWindow*)
 }
 
 NumericFilterValidator::NumericFilterValidator(long style) : wxTextValidator(style) {}
+
+// ---------------------------------------------------------------------------
+
+AutoReadIntervalValidator::AutoReadIntervalValidator(wxString* value) : wxTextValidator(wxFILTER_NUMERIC, value) {}
+
+bool AutoReadIntervalValidator::Validate(wxWindow* parent)
+{
+    wxTextCtrl* text = wxDynamicCast(GetWindow(), wxTextCtrl);
+    if (!text || !text->IsEnabled() || ParseAutoReadMinutes(text->GetValue(), nullptr))
+        return true;
+    wxMessageBox(BV_TR("Das Zeitintervall für das automatische Lesen muss 0 (nie) oder eine Zahl von 1 bis 1440 "
+                       "Minuten sein."),
+                 BV_CAPTION, wxOK | wxICON_ERROR | wxCENTRE, parent ? parent : text);
+    text->SetFocus();
+    text->SelectAll();
+    return false;
+}
 
 } // namespace bv

@@ -100,4 +100,19 @@ public:
     bool Validate(wxWindow*) override { return true; }
 };
 
+// The automatic-read interval of the connection settings dialogs: the
+// toolkit's numeric filter while typing, and when the dialog's OK button
+// validates, 0 (never, also for an empty text) or 1 to kMaxAutoReadMinutes
+// minutes. Any other text is refused with a message box; the dialog then
+// stays open with the field focused.
+class AutoReadIntervalValidator : public wxTextValidator
+{
+public:
+    explicit AutoReadIntervalValidator(wxString* value);
+    AutoReadIntervalValidator(const AutoReadIntervalValidator& other) = default;
+
+    wxObject* Clone() const override { return new AutoReadIntervalValidator(*this); }
+    bool Validate(wxWindow* parent) override;
+};
+
 } // namespace bv
