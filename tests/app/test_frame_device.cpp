@@ -4,12 +4,70 @@
 #include "app/frame_fixture.h"
 #include "calllog/calllog_test_util.h"
 #include "com/serial_port_list.h"
+#include "pages/extensions_page.h"
+#include "pages/new_extension_dialog.h"
+#include "pages/pbx_settings_page.h"
 #include "support/devsim/pty_device.h"
+
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/radiobut.h>
+#include <wx/timer.h>
+
+#include <dlfcn.h>
 
 using namespace bv;
 using namespace bvtest;
 
 namespace {
+
+// Lets the first dialog that match accepts really run and calls act inside
+// its modal loop shortly after it appeared; act must end the dialog. Every
+// other dialog is answered with Yes without being shown.
+class InsideDialog : public wxModalDialogHook
+{
+public:
+    InsideDialog(std::function<bool(wxDialog*)> match, std::function<void(wxDialog*)> act)
+        : m_match(std::move(match)), m_act(std::move(act))
+    {
+        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            m_acted = true;
+            m_act(m_dialog);
+        });
+        Register();
+    }
+    ~InsideDialog() override { Unregister(); }
+    bool Acted() const { return m_acted; }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (m_dialog || !m_match(dialog))
+            return wxID_YES;
+        m_dialog = dialog;
+        m_timer.StartOnce(150);
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    std::function<bool(wxDialog*)> m_match;
+    std::function<void(wxDialog*)> m_act;
+    wxTimer m_timer;
+    wxDialog* m_dialog = nullptr;
+    bool m_acted = false;
+};
+
+// Answers a message box that the platform itself runs (not a toolkit event
+// loop) as its button would.
+void RespondToMessageBox(wxDialog* box, int gtkResponse)
+{
+    using Respond = void (*)(void*, int);
+    auto respond = reinterpret_cast<Respond>(::dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+    ASSERT_NE(respond, nullptr);
+    respond(box->GetHandle(), gtkResponse);
+}
+constexpr int kGtkResponseNo = -9;
 
 class FrameDeviceTest : public FrameTest
 {
@@ -65,6 +123,102 @@ TEST_F(FrameDeviceTest, ARouterReadFromTheDeviceReplacesTheDocumentAndArmsTheTim
     EXPECT_EQ(SelectedLabel(), "Information");
     EXPECT_TRUE(frame->GetReadTimer().IsRunning());
     EXPECT_EQ(frame->GetReadTimer().GetInterval(), 3 * 60 * 1000);
+}
+
+// The automatic read falls due while a page's handler waits in a dialog: no
+// read may destroy the page under it. The read waits and follows as soon as
+// the dialog has closed and the handler has returned.
+TEST_F(FrameDeviceTest, TheTimerReadWaitsForAPageDialogAndFollowsRightAfterIt)
+{
+    struct Case
+    {
+        const char* name;
+        const char* page;
+        std::function<void(wxWindow*)> trigger;  // starts the handler with its dialog
+        std::function<bool(wxDialog*)> isTarget; // the dialog to run for real
+        std::function<void(wxDialog*)> close;    // ends it as the user would
+        std::function<void(wxWindow*)> after;    // touches the page once the handler returned
+    };
+    const std::vector<Case> cases = {
+        {"line-type question", "Anlagenkonfiguration",
+         [](wxWindow* page) {
+             auto* radio = dynamic_cast<wxRadioButton*>(page->FindWindow(PbxSettingsPage::kIdPointToPoint));
+             ASSERT_NE(radio, nullptr);
+             radio->SetValue(true);
+             wxCommandEvent event(wxEVT_RADIOBUTTON, PbxSettingsPage::kIdPointToPoint);
+             event.SetEventObject(radio);
+             event.SetInt(1);
+             radio->GetEventHandler()->ProcessEvent(event);
+         },
+         [](wxDialog* d) { return dynamic_cast<wxMessageDialog*>(d) != nullptr; },
+         [](wxDialog* d) { RespondToMessageBox(d, kGtkResponseNo); },
+         [](wxWindow* page) {
+             // No: the handler has put the old line type back on its page.
+             auto* multi = dynamic_cast<wxRadioButton*>(page->FindWindow(PbxSettingsPage::kIdMultiDevice));
+             ASSERT_NE(multi, nullptr);
+             EXPECT_TRUE(multi->GetValue());
+         }},
+        {"new extension dialog", "Durchwahlen",
+         [](wxWindow* page) {
+             wxCommandEvent event(wxEVT_BUTTON, ExtensionsPage::kIdNew);
+             event.SetEventObject(page->FindWindow(ExtensionsPage::kIdNew));
+             page->GetEventHandler()->ProcessEvent(event);
+         },
+         [](wxDialog* d) { return dynamic_cast<NewExtensionDialog*>(d) != nullptr; },
+         [](wxDialog* d) { d->EndModal(wxID_CANCEL); },
+         [](wxWindow* page) { EXPECT_TRUE(page->IsShown()); }},
+    };
+
+    settings::Write(settings::AutoRead, 1);
+    FrameOnDevice(1025);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame->ReadConfiguration();
+        DeviceConfig* before = frame->GetConfig();
+        ASSERT_NE(before, nullptr);
+        wxWindow* page = ShowPage(c.page);
+        ASSERT_NE(page, nullptr);
+        const int readsBefore = device.Device().App().ReadRequests();
+
+        struct Seen
+        {
+            bool blocked = false;
+            bool pending = false;
+            int reads = -1;
+            DeviceConfig* record = nullptr;
+        } inside;
+        answer.Unregister();
+        {
+            InsideDialog driver(c.isTarget, [&](wxDialog* dialog) {
+                inside.blocked = !frame->MayReplacePages();
+                frame->GetReadTimer().Notify(); // the interval is over now
+                Pump(700);                      // retries and idle time pass with the dialog open
+                inside.pending = frame->IsReadPending();
+                inside.reads = device.Device().App().ReadRequests();
+                inside.record = frame->GetConfig();
+                c.close(dialog);
+            });
+            c.trigger(page);
+            EXPECT_TRUE(driver.Acted());
+            // The handler has returned on its living page; the read is still due.
+            EXPECT_EQ(frame->GetConfig(), before);
+            c.after(page);
+            EXPECT_TRUE(frame->IsReadPending());
+            Pump(300);
+        }
+        answer.Register();
+        EXPECT_TRUE(inside.blocked);
+        EXPECT_TRUE(inside.pending);
+        EXPECT_EQ(inside.reads, readsBefore);
+        EXPECT_EQ(inside.record, before);
+        // Right after, not one interval later.
+        EXPECT_EQ(device.Device().App().ReadRequests(), readsBefore + 1);
+        EXPECT_NE(frame->GetConfig(), before);
+        EXPECT_FALSE(frame->IsReadPending());
+        EXPECT_EQ(SelectedLabel(), "Durchwahlen");
+        EXPECT_TRUE(frame->GetReadTimer().IsRunning());
+        EXPECT_TRUE(answer.Dialogs().empty()) << answer.Message(0);
+    }
 }
 
 } // namespace

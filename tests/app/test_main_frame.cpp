@@ -342,6 +342,33 @@ TEST_F(FrameTest, TimerFiringDuringARunningReadIsPostponedNotNested)
     EXPECT_NE(frame->GetConfig(), nullptr);
 }
 
+TEST_F(FrameTest, AStoredIntervalOutOfRangeMeansNoAutomaticRead)
+{
+    // A hand-edited settings file: nothing outside one day arms the timer,
+    // neither at start nor after the link settings; one day itself still does.
+    struct Case
+    {
+        long stored;
+        bool armed;
+    };
+    for (const Case& c : {Case{35792, false}, Case{-5, false}, Case{1441, false}, Case{2147483647, false},
+                          Case{1440, true}}) {
+        SCOPED_TRACE(c.stored);
+        settings::Write(settings::AutoRead, c.stored);
+        OpenFrame();
+        FakeLink* link = UseFakeLink();
+        frame->ReadConfiguration();
+        EXPECT_EQ(frame->GetReadTimer().IsRunning(), c.armed);
+        if (c.armed)
+            EXPECT_EQ(frame->GetReadTimer().GetInterval(), 1440 * 60 * 1000);
+        Command(kIdLinkSettings);
+        EXPECT_EQ(link->calls, (std::vector<std::string>{"GetConfig", "Configure"}));
+        EXPECT_EQ(frame->GetReadTimer().IsRunning(), c.armed);
+        if (c.armed)
+            EXPECT_EQ(frame->GetReadTimer().GetInterval(), 1440 * 60 * 1000);
+    }
+}
+
 TEST_F(FrameTest, LinkSettingsStopAndRearmTheTimerWithTheNewInterval)
 {
     OpenFrame();

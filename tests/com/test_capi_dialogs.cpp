@@ -7,6 +7,7 @@
 #include "com/capi_library.h"
 #include "com/capi_settings_dialogs.h"
 #include "com/gui_command_ui.h"
+#include "com/serial_settings_dialog.h"
 #include "config/bvtext.h"
 #include "support/gui_test_util.h"
 
@@ -14,10 +15,13 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include <wx/checkbox.h>
 #include <wx/filename.h>
 #include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
@@ -188,6 +192,127 @@ TEST_F(CapiDialogs, IsdnDialogStoresAllItsFieldsOnOkOnly)
     EXPECT_EQ(settings::Read(settings::Controller), 2);
     EXPECT_EQ(settings::Read(settings::AutoRead), 0);
     EXPECT_FALSE(link.CommandsEnabled()); // remote change: no simple commands
+}
+
+// Answers message boxes with OK and records them; other dialogs are run
+// (wxID_NONE) after act has had them.
+class MessageRecorder : public wxModalDialogHook
+{
+public:
+    struct Box
+    {
+        wxString message;
+        wxString caption;
+        long style = 0;
+    };
+    std::vector<Box> boxes;
+    std::function<void(wxDialog*)> act;
+
+    MessageRecorder() { Register(); }
+    ~MessageRecorder() override { Unregister(); }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
+            boxes.push_back({box->GetMessage(), box->GetTitle(), box->GetMessageDialogStyle()});
+            return wxID_OK;
+        }
+        if (act)
+            act(dialog);
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+const char* const kIntervalMessage =
+    "Das Zeitintervall für das automatische Lesen muss 0 (nie) oder eine Zahl von 1 bis 1440 Minuten sein.";
+
+TEST_F(CapiDialogs, EveryIntervalFieldTakesNeverOrOneMinuteToOneDayOnly)
+{
+    CBVComDirect direct;
+    CBVComIsdn isdn;
+    CBVComSerial serial;
+    struct Maker
+    {
+        const char* name;
+        std::function<wxDialog*()> make;
+        std::function<wxTextCtrl*(wxDialog*)> interval;
+    };
+    const std::vector<Maker> makers = {
+        {"CAPI", [&] { return new CapiSettingsDialog(nullptr, direct); },
+         [](wxDialog* d) { return static_cast<CapiSettingsDialog*>(d)->GetIntervalText(); }},
+        {"ISDN", [&] { return new IsdnSettingsDialog(nullptr, isdn); },
+         [](wxDialog* d) { return static_cast<IsdnSettingsDialog*>(d)->GetIntervalText(); }},
+        {"RS232", [&] { return new SerialSettingsDialog(nullptr, serial); },
+         [](wxDialog* d) { return static_cast<SerialSettingsDialog*>(d)->GetIntervalText(); }},
+    };
+    MessageRecorder recorder;
+    for (const Maker& m : makers) {
+        SCOPED_TRACE(m.name);
+        std::unique_ptr<wxDialog, void (*)(wxDialog*)> dialog(m.make(), [](wxDialog* d) { d->Destroy(); });
+        wxTextCtrl* interval = m.interval(dialog.get());
+        for (const char* text : {"-1", "1441", "99999", "35792", "abc", "12a", "1 5", "+5", "99999999999999999999"}) {
+            SCOPED_TRACE(text);
+            recorder.boxes.clear();
+            interval->ChangeValue(wxString::FromUTF8(text));
+            EXPECT_FALSE(dialog->Validate());
+            ASSERT_EQ(recorder.boxes.size(), 1u);
+            EXPECT_EQ(recorder.boxes[0].message, BV_TR(kIntervalMessage));
+            EXPECT_EQ(recorder.boxes[0].caption, BV_CAPTION);
+            EXPECT_TRUE(recorder.boxes[0].style & wxICON_ERROR);
+        }
+        for (const char* text : {"", "0", "1", "1440", " 15 ", "0060"}) {
+            SCOPED_TRACE(text);
+            recorder.boxes.clear();
+            interval->ChangeValue(wxString::FromUTF8(text));
+            EXPECT_TRUE(dialog->Validate());
+            EXPECT_TRUE(recorder.boxes.empty());
+        }
+    }
+}
+
+TEST_F(CapiDialogs, ARefusedIntervalKeepsTheDialogOpenUntilAValidOne)
+{
+    hook.Unregister(); // this test drives the dialog itself
+    settings::Write(settings::AutoRead, 5);
+    CBVComDirect link;
+    MessageRecorder recorder;
+    bool openAfterRefusal = false;
+    recorder.act = [&](wxDialog* dialog) {
+        auto* d = dynamic_cast<CapiSettingsDialog*>(dialog);
+        ASSERT_NE(d, nullptr);
+        d->CallAfter([&, d] {
+            auto pressOk = [d] {
+                wxWindow* ok = d->FindWindow(wxID_OK);
+                wxCommandEvent event(wxEVT_BUTTON, wxID_OK);
+                event.SetEventObject(ok);
+                ok->GetEventHandler()->ProcessEvent(event);
+            };
+            d->GetIntervalText()->ChangeValue(wxT("1441"));
+            pressOk();
+            openAfterRefusal = d->IsModal();
+            d->GetIntervalText()->ChangeValue(wxT("1440"));
+            pressOk();
+            if (d->IsModal()) // never hang the run
+                d->EndModal(wxID_CANCEL);
+        });
+    };
+    link.Configure();
+    hook.Register();
+    EXPECT_TRUE(openAfterRefusal);
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(recorder.boxes[0].message, BV_TR(kIntervalMessage));
+    EXPECT_EQ(link.GetAutoReadMinutes(), 1440);
+    EXPECT_EQ(settings::Read(settings::AutoRead), 1440);
+}
+
+TEST_F(CapiDialogs, AStoredIntervalOutOfRangeIsShownAsNever)
+{
+    settings::Write(settings::AutoRead, 35792);
+    CBVComDirect link;
+    CapiSettingsDialog dialog(nullptr, link);
+    EXPECT_EQ(dialog.GetIntervalText()->GetValue(), wxT("0"));
 }
 
 } // namespace
