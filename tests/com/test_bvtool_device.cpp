@@ -6,7 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <sqlite3.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <wx/filename.h>
 #include <wx/utils.h>
@@ -43,6 +50,22 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::string Port() const { return "'" + host.SlavePath() + "'"; }
+    // One value from the call-log store bvtool wrote.
+    std::string Query(const std::string& sql)
+    {
+        sqlite3* db = nullptr;
+        std::string out;
+        if (sqlite3_open_v2((dir + "/protocol.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+            sqlite3_exec(
+                db, sql.c_str(),
+                [](void* to, int, char** values, char**) {
+                    *static_cast<std::string*>(to) = values[0] ? values[0] : "";
+                    return 0;
+                },
+                &out, nullptr);
+        sqlite3_close(db);
+        return out;
+    }
 
     bvsim::PtySimHost host;
     std::string tool, dir;
@@ -93,6 +116,63 @@ TEST_F(BvtoolDevice, CommandsWithArgumentsAndExitCodes)
     EXPECT_EQ(Run("write " + Port() + " '" + dir + "/missing.cnf'"), 1);
     EXPECT_EQ(Run("read '" + dir + "/no-such-port' '" + dir + "/x.cnf'"), 1);
     EXPECT_FALSE(wxFileExists(wxString::FromUTF8(dir + "/x.cnf")));
+}
+
+// SIGINT during a read of 10 000 call records: bvtool ends within a second
+// with 130, the file named for the backup keeps its old content, and the
+// store is sound with a prefix of the calls; SIGTERM ends a silent wait the
+// same way (143).
+TEST_F(BvtoolDevice, SignalsCancelTheCommandAndLeaveTheOutputAlone)
+{
+    {
+        auto lock = host.Lock();
+        host.App().LoadSample(1);
+        host.App().CallRecords() = bvsim::MakeCallRecords(10000);
+    }
+    host.SetLineSpeed(1000000); // about 7 s for the whole read
+    const std::string file = dir + "/backup.cnf";
+    {
+        std::FILE* f = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("the previous backup", f);
+        std::fclose(f);
+    }
+    struct Case
+    {
+        int signal;
+        int exitCode;
+        bool silent;
+    } cases[] = {{SIGINT, 130, false}, {SIGTERM, 143, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.signal);
+        host.SetStall(c.silent ? 1 : -1, false);
+        const std::string cmd = "exec env XDG_CONFIG_HOME='" + dir + "' '" + tool + "' read " + Port() + " '" + file +
+                                "' --calllog '" + dir + "' > '" + dir + "/out.txt' 2>&1";
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        ::kill(pid, c.signal);
+        const auto signalled = std::chrono::steady_clock::now();
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(1));
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.exitCode);
+
+        std::ifstream in(file, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the previous backup");
+        EXPECT_EQ(Query("PRAGMA integrity_check"), "ok");
+    }
+    // The interrupted read stored its calls so far: records 1..n, each once.
+    const std::string stored = Query("SELECT COUNT(*) FROM PROTOCOL");
+    EXPECT_GT(std::atoi(stored.c_str()), 0);
+    EXPECT_LT(std::atoi(stored.c_str()), 10000);
+    EXPECT_EQ(Query("SELECT MAX(SEQUENCE) FROM PROTOCOL"), stored);
+    EXPECT_EQ(Query("SELECT COUNT(DISTINCT SEQUENCE) FROM PROTOCOL"), stored);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "com/capi_test_util.h"
 
 #include "com/bvcom.h"
+#include "com/link_session.h"
 #include "config/dialplan_store.h"
 #include "support/devsim/device_simulator.h"
 
@@ -294,6 +295,71 @@ TEST_F(IsdnCapi, ARefusedCallAndALostB3ConnectionFail)
         EXPECT_EQ(PutsOf(0x8086).size(), 0u);
         EXPECT_EQ(fake.registered(), 0u);
     }
+}
+
+// A CONNECT_REQ the library refuses at put time fails at once; a call that
+// connects but never carries data is cleared after the link's inactivity
+// time (or earlier, when the link's own set-up gives up).
+TEST_F(IsdnCapi, ARefusedRequestAndASilentCallEndInBoundedTime)
+{
+    MakeLink();
+    {
+        fake.reset();
+        fake.set_register(0, 1);
+        network.Attach(fake);
+        fake.refuse_put(0x8002, 0x1108); // CONNECT_REQ: "message queue full"
+        bv::DeviceConfig config;
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_EQ(link->ReadConfig(&config), bv::kCommandFailure);
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(500));
+        EXPECT_EQ(asking.error, BV_TR("Beim Lesen der Daten ist ein Fehler aufgetreten!"));
+        EXPECT_EQ(fake.registered(), 0u);
+    }
+    {
+        fake.reset();
+        fake.set_register(0, 1);
+        network.Attach(fake);
+        network.device.App().LoadSample(1);
+        network.device.App().Options().stallAfter = 0; // the link comes up, no data follows
+        bv::DeviceConfig config;
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_EQ(link->ReadConfig(&config), bv::kCommandFailure);
+        const auto took = std::chrono::steady_clock::now() - t0;
+        EXPECT_GE(took, std::chrono::milliseconds(bv::LinkSession::kInactivityMs - 200));
+        EXPECT_LT(took, std::chrono::milliseconds(bv::LinkSession::kInactivityMs + 1500));
+        EXPECT_EQ(PutsOf(0x8084).size(), 1u); // the B channel cleared
+        EXPECT_EQ(PutsOf(0x8004).size(), 1u); // and the call
+        EXPECT_EQ(fake.registered(), 0u);
+    }
+}
+
+// Cancel while the device sends: the link is disconnected, the call cleared,
+// the command ends within a second with result 3 and no error text.
+TEST_F(IsdnCapi, CancelClearsTheCallWithinASecond)
+{
+    MakeLink();
+    network.device.App().LoadSample(1025);
+    network.device.App().CallRecords() = std::vector<Bytes>(2000, network.device.App().CallRecords().front());
+    struct CancellingUi : AskingUi
+    {
+        unsigned threshold = 0;
+        std::chrono::steady_clock::time_point at{};
+        void ShowProgress(unsigned position, unsigned range) override
+        {
+            AskingUi::ShowProgress(position, range);
+            if (position > threshold && at == std::chrono::steady_clock::time_point{})
+                at = std::chrono::steady_clock::now();
+        }
+        bool CancelRequested() override { return at != std::chrono::steady_clock::time_point{}; }
+    } ui;
+    ui.threshold = 2000;
+    link->SetCommandUi(&ui);
+    bv::DeviceConfig config;
+    EXPECT_EQ(link->ReadConfig(&config), bv::kCommandCancelled);
+    EXPECT_LT(std::chrono::steady_clock::now() - ui.at, std::chrono::seconds(1));
+    EXPECT_TRUE(ui.error.empty());
+    EXPECT_EQ(PutsOf(0x8004).size(), 1u);
+    EXPECT_EQ(fake.registered(), 0u);
 }
 
 TEST_F(IsdnCapi, CommandsDialTheirCodeAndHangUp)

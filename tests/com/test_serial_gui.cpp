@@ -21,6 +21,11 @@
 #include <wx/combobox.h>
 #include <wx/gauge.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <chrono>
+#include <sqlite3.h>
 
 using namespace bv;
 using namespace bvtest;
@@ -164,6 +169,136 @@ TEST_F(SerialFrameTest, TheAutomaticReadRepeatsOverTheSerialLink)
     EXPECT_NE(frame->GetConfig(), first); // a fresh record from the device
     EXPECT_TRUE(frame->GetReadTimer().IsRunning());
     EXPECT_TRUE(answer.Dialogs().empty());
+}
+
+// Acts while a blocking command runs: a timer fires in the command's event
+// passes and calls the step until it returns true.
+class DuringCommand : public wxTimer
+{
+public:
+    explicit DuringCommand(std::function<bool()> step) : m_step(std::move(step)) { Start(20); }
+    void Notify() override
+    {
+        if (m_step())
+            Stop();
+    }
+
+private:
+    std::function<bool()> m_step;
+};
+
+TransferDialog* OpenTransferDialog()
+{
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = dynamic_cast<TransferDialog*>(w))
+            return d;
+    return nullptr;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point t)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+std::string StoreQuery(const std::string& sql)
+{
+    bv::DbHandle db = bv::CallLogDatabase::Open();
+    std::string out;
+    sqlite3_exec(
+        db.Raw(), sql.c_str(),
+        [](void* to, int, char** values, char**) {
+            *static_cast<std::string*>(to) = values[0] ? values[0] : "";
+            return 0;
+        },
+        &out, nullptr);
+    return out;
+}
+
+// "Abbrechen" pressed with the mouse during a read of 10 000 call records:
+// the read ends within a second without an error box, the document read
+// before stays as it was, the store is sound and holds a prefix of the calls.
+TEST_F(SerialFrameTest, CancelButtonEndsALongReadWithinASecond)
+{
+    UseSimulator(1, 0);
+    {
+        auto lock = host.Lock();
+        host.App().CallRecords().clear();
+    }
+    OpenFrame();
+    Command(kIdRead); // a first, short read without calls: the document
+    DeviceConfig* before = frame->GetConfig();
+    ASSERT_NE(before, nullptr);
+    const std::string header(reinterpret_cast<const char*>(before->GetHeaderBlock()), kHeaderSize);
+    {
+        auto lock = host.Lock();
+        host.App().CallRecords() = bvsim::MakeCallRecords(10000);
+    }
+    host.SetLineSpeed(1000000); // about 7 s for the whole read
+
+    std::chrono::steady_clock::time_point clicked{};
+    wxUIActionSimulator sim;
+    DuringCommand press([&] {
+        TransferDialog* dialog = OpenTransferDialog();
+        if (!dialog || dialog->GetGauge()->GetValue() < dialog->GetGauge()->GetRange() / 10)
+            return false;
+        wxButton* cancel = dialog->GetCancelButton();
+        EXPECT_TRUE(cancel->IsEnabled());
+        sim.MouseMove(cancel->GetScreenRect().GetPosition() + cancel->GetSize() / 2);
+        sim.MouseClick();
+        clicked = std::chrono::steady_clock::now();
+        return true;
+    });
+    Command(kIdRead);
+    const double took = SecondsSince(clicked);
+    Pump(30);
+
+    ASSERT_NE(clicked, std::chrono::steady_clock::time_point{}) << "the read ended before the click";
+    EXPECT_LT(took, 1.0);
+    EXPECT_TRUE(answer.Dialogs().empty()) << answer.Message(0); // no error box
+    EXPECT_EQ(OpenTransferDialog(), nullptr);
+    EXPECT_TRUE(frame->IsEnabled());
+    EXPECT_EQ(frame->GetConfig(), before); // nothing of the partial read adopted
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(before->GetHeaderBlock()), kHeaderSize), header);
+    EXPECT_EQ(StoreQuery("PRAGMA integrity_check"), "ok");
+    const int stored = std::atoi(StoreQuery("SELECT COUNT(*) FROM PROTOCOL").c_str());
+    EXPECT_GT(stored, 0);
+    EXPECT_LT(stored, 10000);
+    // The device's records 1..stored, each once.
+    EXPECT_EQ(StoreQuery("SELECT MAX(SEQUENCE) FROM PROTOCOL"), std::to_string(stored));
+    EXPECT_EQ(StoreQuery("SELECT COUNT(DISTINCT SEQUENCE) FROM PROTOCOL"), std::to_string(stored));
+}
+
+// Escape ends a simple command (only the busy cursor is shown) whose device
+// has fallen silent, without an error box.
+TEST_F(SerialFrameTest, EscapeCancelsASimpleCommand)
+{
+    UseSimulator(1, 0);
+    OpenFrame();
+    Command(kIdRead);
+    ASSERT_NE(frame->GetConfig(), nullptr);
+    host.SetStall(0, false); // the command is acknowledged and never answered
+
+    std::chrono::steady_clock::time_point pressed{};
+    wxUIActionSimulator sim;
+    int ticks = 0;
+    DuringCommand press([&] {
+        if (++ticks == 10) {
+            pressed = std::chrono::steady_clock::now();
+            sim.KeyDown(WXK_ESCAPE);
+        } else if (ticks == 20) {
+            sim.KeyUp(WXK_ESCAPE);
+            return true;
+        }
+        return false;
+    });
+    Command(kIdClearAll);
+    const double took = SecondsSince(pressed);
+    Pump(30);
+    ASSERT_NE(pressed, std::chrono::steady_clock::time_point{});
+    EXPECT_LT(took, 1.0);
+    EXPECT_TRUE(answer.Dialogs().empty()) << answer.Message(0);
+    EXPECT_EQ(frame->GetLink()->GetResult(), bv::kCommandCancelled);
+    EXPECT_TRUE(frame->IsEnabled());
 }
 
 // Fills the RS232 dialog when it opens and answers it.

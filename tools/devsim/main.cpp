@@ -4,7 +4,7 @@
 //
 //   devsim [--type 1|1025] [--config FILE.cnf] [--calls N] [--link PATH]
 //          [--drop RATE] [--corrupt RATE] [--ignore RATE] [--seed N] [--silent]
-//          [--stall-after N | --hangup-after N] [--quiet]
+//          [--stall-after N | --hangup-after N] [--baud N] [--quiet]
 //
 // A read gets the configuration (router or telephone system, or the one of
 // FILE.cnf), its trace records and call records; a write replaces the served
@@ -40,7 +40,7 @@ int Usage(const char* text = nullptr)
     std::fprintf(stderr,
                  "usage: devsim [--type 1|1025] [--config FILE.cnf] [--calls N] [--link PATH]\n"
                  "              [--drop RATE] [--corrupt RATE] [--ignore RATE] [--seed N] [--silent]\n"
-                 "              [--stall-after N | --hangup-after N] [--quiet]\n"
+                 "              [--stall-after N | --hangup-after N] [--baud N] [--quiet]\n"
                  "  --type      device type of the sample configuration (default 1)\n"
                  "  --config    serve this configuration file instead of the sample\n"
                  "  --calls     serve N generated call records instead of the sample's four\n"
@@ -52,7 +52,8 @@ int Usage(const char* text = nullptr)
                  "  --silent    answer nothing (a device that is not there)\n"
                  "  --stall-after N   send nothing more after N messages of a transaction\n"
                  "                    (the link still acknowledges)\n"
-                 "  --hangup-after N  hang up the line after N messages of a transaction\n");
+                 "  --hangup-after N  hang up the line after N messages of a transaction\n"
+                 "  --baud N    send no faster than a line of N bit/s (default: as fast as possible)\n");
     return 2;
 }
 
@@ -80,6 +81,7 @@ int main(int argc, char** argv)
     unsigned long type = 1, calls = 0, seed = 1;
     bool haveCalls = false, silent = false, quiet = false, hangUp = false;
     long stallAfter = -1;
+    unsigned long baud = 0;
     std::string link, configFile;
     bvsim::FaultOptions faults;
     for (int i = 1; i < argc; ++i) {
@@ -120,6 +122,9 @@ int main(int argc, char** argv)
                 return Usage((a + " needs a number").c_str());
             stallAfter = static_cast<long>(n);
             hangUp = a == "--hangup-after";
+        } else if (a == "--baud") {
+            if (!ParseCount(value("--baud"), &baud) || baud > 100000000)
+                return Usage("--baud needs a number of bits per second");
         } else if (a == "--silent") {
             silent = true;
         } else if (a == "--quiet") {
@@ -151,6 +156,7 @@ int main(int argc, char** argv)
         app.CallRecords() = bvsim::MakeCallRecords(calls);
     host.SetFaults(faults);
     host.SetSilent(silent);
+    host.SetLineSpeed(static_cast<unsigned>(baud));
     if (stallAfter >= 0)
         host.SetStall(static_cast<int>(stallAfter), hangUp);
     if (!quiet)

@@ -140,6 +140,8 @@ void PtySimHost::WriteMaster(const std::uint8_t* b, std::size_t n)
 {
     if (m_master < 0)
         return; // hung up
+    if (const unsigned speed = m_lineSpeed)
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uint64_t(n) * 10 * 1000000 / speed));
     while (n > 0) {
         const ssize_t w = ::write(m_master, b, n);
         if (w < 0) {

@@ -63,6 +63,9 @@ public:
     // manager's port sees a hang-up). -1 turns it off.
     void SetStall(int afterMessages, bool hangUp);
     bool HungUp() const { return m_hungUp; }
+    // Paces what the device sends as a line of this speed would (10 bits a
+    // byte); 0 = as fast as the terminal takes it.
+    void SetLineSpeed(unsigned bitsPerSecond) { m_lineSpeed = bitsPerSecond; }
     void SetLog(Log log) { m_log = std::move(log); }
     // The device's link lock: hold it to look at the simulator from another
     // thread.
@@ -112,6 +115,7 @@ private:
     std::atomic<bool> m_silent{false};
     std::atomic<bool> m_hangUp{false};
     std::atomic<bool> m_hungUp{false};
+    std::atomic<unsigned> m_lineSpeed{0};
     std::thread m_thread;
     std::mutex m_faultMutex;
     FaultOptions m_faults;

@@ -39,6 +39,8 @@ struct Fake
     std::map<std::string, unsigned> calls;
     fakecapi_responder responder = nullptr;
     void* responderContext = nullptr;
+    unsigned refusedCommand = 0;
+    unsigned refusedInfo = 0;
 };
 
 Fake& State()
@@ -76,6 +78,16 @@ void fakecapi_reset(void)
     f.calls.clear();
     f.responder = nullptr;
     f.responderContext = nullptr;
+    f.refusedCommand = 0;
+    f.refusedInfo = 0;
+}
+
+void fakecapi_refuse_put(unsigned commandWord, unsigned info)
+{
+    Fake& f = State();
+    std::lock_guard<std::mutex> g(f.lock);
+    f.refusedCommand = commandWord;
+    f.refusedInfo = info;
 }
 
 void fakecapi_set_installed(unsigned info)
@@ -206,6 +218,8 @@ unsigned capi20_put_message(unsigned applId, unsigned char* msg)
             record.insert(record.end(), data, data + dataLen);
         }
         f.puts.push_back(record);
+        if (f.refusedCommand != 0 && static_cast<unsigned>(msg[4] | (msg[5] << 8)) == f.refusedCommand)
+            return f.refusedInfo;
         responder = f.responder;
         context = f.responderContext;
     }

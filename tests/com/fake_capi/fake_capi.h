@@ -34,6 +34,8 @@ unsigned fakecapi_put_record(unsigned index, unsigned char* out, unsigned max);
 unsigned fakecapi_calls(const char* name);
 /* The arguments of the last register: logical connections, B3 blocks, B3 block size. */
 void fakecapi_last_register(unsigned out[3]);
+/* Puts of this command word (0 = none) are recorded but answered with info, without the responder. */
+void fakecapi_refuse_put(unsigned commandWord, unsigned info);
 /* Applications registered and not yet released. */
 unsigned fakecapi_registered(void);
 

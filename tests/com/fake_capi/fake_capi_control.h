@@ -31,6 +31,7 @@ public:
         Bind(calls, "fakecapi_calls");
         Bind(last_register, "fakecapi_last_register");
         Bind(registered, "fakecapi_registered");
+        Bind(refuse_put, "fakecapi_refuse_put");
         reset();
     }
     ~FakeCapi() { ::dlclose(m_handle); }
@@ -56,6 +57,7 @@ public:
     decltype(&fakecapi_calls) calls = nullptr;
     decltype(&fakecapi_last_register) last_register = nullptr;
     decltype(&fakecapi_registered) registered = nullptr;
+    decltype(&fakecapi_refuse_put) refuse_put = nullptr;
 
 private:
     template <typename F>
