@@ -13,6 +13,7 @@
 #include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include <dlfcn.h>
 
@@ -219,6 +220,39 @@ TEST_F(FrameDeviceTest, TheTimerReadWaitsForAPageDialogAndFollowsRightAfterIt)
         EXPECT_TRUE(frame->GetReadTimer().IsRunning());
         EXPECT_TRUE(answer.Dialogs().empty()) << answer.Message(0);
     }
+}
+
+// Closing the window while a page's dialog is open waits for the dialog too:
+// the window goes once the page's handler has returned.
+TEST_F(FrameDeviceTest, ClosingUnderAPageDialogWaitsForTheDialog)
+{
+    FrameOnDevice(1025);
+    frame->ReadConfiguration();
+    wxWindow* page = ShowPage("Durchwahlen");
+    ASSERT_NE(page, nullptr);
+    wxWeakRef<wxWindow> alive(frame);
+    bool shownInside = false;
+    answer.Unregister();
+    {
+        InsideDialog driver([](wxDialog* d) { return dynamic_cast<NewExtensionDialog*>(d) != nullptr; },
+                            [&](wxDialog* dialog) {
+                                frame->Close(false);
+                                Pump(300);
+                                shownInside = alive && frame->IsShown();
+                                dialog->EndModal(wxID_CANCEL);
+                            });
+        wxCommandEvent event(wxEVT_BUTTON, ExtensionsPage::kIdNew);
+        event.SetEventObject(page->FindWindow(ExtensionsPage::kIdNew));
+        page->GetEventHandler()->ProcessEvent(event);
+        EXPECT_TRUE(driver.Acted());
+        EXPECT_TRUE(alive); // the handler returned on a living page
+        Pump(400);
+    }
+    answer.Register();
+    EXPECT_TRUE(shownInside);
+    EXPECT_FALSE(alive);
+    if (!alive)
+        frame = nullptr; // gone: nothing left for the fixture to close
 }
 
 } // namespace
