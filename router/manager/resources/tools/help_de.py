@@ -63,6 +63,18 @@ TOPICS = [
                  "nach dem Programmstart aus."),
                 ("Konfiguration auslesen / senden", "Überträgt die Daten vom Gerät zum Manager bzw. die "
                  "aktuellen Einstellungen vom Manager in das Gerät."),
+                ("Abbrechen und Zeitgrenzen",
+                 "Während des Auslesens und Sendens zeigt ein Fenster den Fortschritt. „Abbrechen“, die "
+                 "Esc-Taste oder das Schließfeld des Fensters beenden die Übertragung innerhalb einer Sekunde; "
+                 "bei den Befehlen, die nur die Sanduhr zeigen, bricht die Esc-Taste ab. Gesprächsdaten, die "
+                 "bis dahin angekommen sind, bleiben im Gesprächsprotokoll; eine abgebrochene Auslesung ändert "
+                 "die angezeigte Konfiguration nicht, und es erscheint keine Fehlermeldung. "
+                 "Antwortet das Gerät gar nicht, gibt der Manager nach etwa 4 Sekunden auf (vier "
+                 "Verbindungsversuche im Abstand von 1 Sekunde). Verstummt das Gerät mitten in einer "
+                 "Übertragung, endet sie 5 Sekunden nach den letzten empfangenen Daten; wird die Leitung "
+                 "getrennt (Kabel oder USB-Adapter abgezogen), sofort. Über ISDN gilt dasselbe, sobald die "
+                 "Verbindung steht; der Verbindungsaufbau darf bis zu 30 Sekunden dauern. Bei „Direkt (CAPI)“ "
+                 "endet ein Befehl 2 Sekunden nach der letzten Antwort des Geräts."),
             ]),
             ("Menü „Befehle“", [
                 ("Statistiken löschen", "Löscht im Gerät die Daten des letzten Gesprächs, die Gesamtstatistik "

@@ -59,6 +59,17 @@ TOPICS = [
                  "starts."),
                 ("Read / send configuration", "Transfers the data from the device to the manager, or the "
                  "current settings from the manager into the device."),
+                ("Cancel and time limits", "While reading and sending, a window shows the progress. "
+                 "\"Cancel\", the Esc key or the window's close box end the transfer within a second; the "
+                 "commands that show only the busy cursor are cancelled with the Esc key. Call records "
+                 "received until then stay in the call log; a cancelled read leaves the shown configuration "
+                 "as it was, and no error message appears. "
+                 "When the device does not answer at all, the manager gives up after about 4 seconds (four "
+                 "attempts to connect, 1 second apart). When the device falls silent in the middle of a "
+                 "transfer, the transfer ends 5 seconds after the last data received; when the line is cut "
+                 "(cable or USB adapter pulled), at once. Over ISDN the same holds once the call is "
+                 "connected; setting up the call may take up to 30 seconds. With \"Direct (CAPI)\" a "
+                 "command ends 2 seconds after the device's last answer."),
             ]),
             ("Commands menu", [
                 ("Clear statistics", "Clears the device's data of the last call, the totals, or the "
