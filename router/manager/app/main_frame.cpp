@@ -329,9 +329,10 @@ void MainFrame::RunPendingWork()
     }
     retryTimer.Stop();
     if (closePending) {
-        closePending = false;
+        const bool force = closeForced;
+        closePending = closeForced = false;
         readPending = false;
-        Close(closeForced);
+        Close(force);
         return;
     }
     ReadConfiguration(); // clears readPending
