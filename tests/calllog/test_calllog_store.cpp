@@ -3,6 +3,7 @@
 // the one-time legacy import.
 #include "calllog/calllogdb.h"
 #include "calllog/calllogquery.h"
+#include "calllog/callspool.h"
 #include "calllog/legacyimport.h"
 #include "calllog_test_util.h"
 
@@ -147,25 +148,30 @@ TEST_F(StoreTest, TextsAndLargeDeviceValuesAreStoredUnchanged)
 }
 
 // Another writer holds the store: the batch fails after one busy wait (not
-// one per row), stores nothing and says so; later the same batch goes in.
-TEST_F(StoreTest, LockedStoreStoresNothingAndSaysSo)
+// one per row), stores nothing and says so, and goes to the spool; the next
+// batch stores every spooled record exactly once, and its own.
+TEST_F(StoreTest, LockedStoreSpoolsTheBatchAndTheNextBatchStoresItOnce)
 {
     CallLogDatabase::SetBusyTimeout(100);
-    std::vector<CallRecordRow> rows;
-    for (int i = 1; i <= 20; ++i)
-        rows.push_back(MakeCall(i, i, "1", "1"));
+    const wxString spool = CallLogDatabase::SpoolPath();
+    EXPECT_EQ(spool, dir.File(wxT("protocol.spool")));
     struct Case
     {
         const char* lock;
         const char* firstMessage;
+        int firstStart;
     };
     const Case cases[] = {
-        {"BEGIN IMMEDIATE", "'BEGIN IMMEDIATE' returned 5 (database is locked)"},
-        {"BEGIN EXCLUSIVE", "SQLite error database is locked"},
+        {"BEGIN IMMEDIATE", "'BEGIN IMMEDIATE' returned 5 (database is locked)", 1},
+        {"BEGIN EXCLUSIVE", "SQLite error database is locked", 101},
     };
+    int spooled = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lock);
         log.messages.clear();
+        std::vector<CallRecordRow> rows;
+        for (int i = 0; i < 20; ++i)
+            rows.push_back(MakeCall(c.firstStart + i, i, "1", "1"));
         DbHandle holder = CallLogDatabase::Open();
         ASSERT_TRUE(holder.Execute(wxString::FromUTF8(c.lock)));
         wxLongLong t0 = wxGetLocalTimeMillis();
@@ -173,13 +179,40 @@ TEST_F(StoreTest, LockedStoreStoresNothingAndSaysSo)
         EXPECT_LT((wxGetLocalTimeMillis() - t0).GetValue(), 1000); // one wait per row would be 2 s
         EXPECT_EQ(r.inserted, 0);
         EXPECT_EQ(r.failed, 20);
-        ASSERT_EQ(log.messages.size(), 2u);
-        EXPECT_EQ(log.messages[0], wxString::FromUTF8(c.firstMessage));
-        EXPECT_EQ(log.messages[1], wxT("20 call records not stored"));
+        EXPECT_EQ(r.spooled, 20);
+        std::vector<wxString> expected;
+        if (spooled > 0) // the spool of the first case could not be taken over either
+            expected.push_back(wxString::Format(wxT("%d spooled call records kept in %s"), spooled, spool));
+        expected.push_back(wxString::FromUTF8(c.firstMessage));
+        expected.push_back(wxT("20 call records not stored"));
+        expected.push_back(wxT("spooled 20 call records to ") + spool);
+        // The open failure of the second case comes before the spool's line.
+        if (spooled > 0 && c.firstStart == 101)
+            std::swap(expected[0], expected[1]);
+        EXPECT_EQ(log.messages, expected);
+        spooled += 20;
         ASSERT_TRUE(holder.Execute(wxT("COMMIT")));
         EXPECT_EQ(CountCalls(holder), 0);
     }
-    EXPECT_EQ(CallLogDatabase::InsertCallRecords(rows).inserted, 20);
+    EXPECT_EQ(DecodeSpool(bvtest::ReadBytes(spool)).rows.size(), 40u);
+
+    log.messages.clear();
+    std::vector<CallRecordRow> next = {MakeCall(500, 1, "2", "2"), MakeCall(501, 1, "2", "2")};
+    InsertResult r = CallLogDatabase::InsertCallRecords(next);
+    EXPECT_EQ(r.inserted, 2);
+    EXPECT_EQ(r.failed, 0);
+    ASSERT_EQ(log.messages.size(), 1u);
+    EXPECT_EQ(log.messages[0], wxT("stored 40 spooled call records from ") + spool + wxT(" (0 already present)"));
+    EXPECT_FALSE(wxFileName::Exists(spool));
+    DbHandle db = CallLogDatabase::Open();
+    EXPECT_EQ(CountCalls(db), 42);
+    DbStatement distinct = db.Prepare(wxT("SELECT COUNT(DISTINCT START) FROM PROTOCOL"), wxT("t"));
+    ASSERT_TRUE(distinct.Step());
+    EXPECT_EQ(distinct.ColumnInt(0), 42);
+    distinct.Release();
+    DbStatement check = db.Prepare(wxT("PRAGMA integrity_check"), wxT("t"));
+    ASSERT_TRUE(check.Step());
+    EXPECT_EQ(check.Column(0), wxT("ok"));
     CallLogDatabase::SetBusyTimeout(5000);
 }
 
@@ -273,8 +306,12 @@ TEST_F(StoreTest, ForeignFilesAreNeverOverwritten)
         EXPECT_EQ(bvtest::ReadBytes(path), c.bytes);
         EXPECT_EQ(log.Count(wxString::FromUTF8(c.logPart)), 2); // the insert's open and ours
         EXPECT_EQ(log.Count(wxT("1 call records not stored")), 1);
-        EXPECT_EQ(log.messages.size(), 3u);
+        // The call is kept in the spool until the store can be written.
+        EXPECT_EQ(log.Count(wxT("spooled 1 call records to ")), 1);
+        EXPECT_EQ(log.messages.size(), 4u);
         EXPECT_FALSE(wxFileName::FileExists(path + wxT("-journal")));
+        EXPECT_EQ(DecodeSpool(bvtest::ReadBytes(CallLogDatabase::SpoolPath())).rows.size(), 1u);
+        wxRemoveFile(CallLogDatabase::SpoolPath());
     }
 }
 

@@ -5,6 +5,7 @@
 #include "app/main_frame.h"
 #include "app/program_dir.h"
 #include "app/settings.h"
+#include "calllog/calllogdb.h"
 #include "config/bvtext.h"
 
 #include <wx/filename.h>
@@ -88,6 +89,10 @@ bool ManagerApp::OnInit()
         ReleaseResources(); // the toolkit skips OnExit when OnInit fails
         return false;
     }
+
+    // Call records that an earlier run could not store (the store locked or
+    // the disk full) go into the store now; the log says what became of them.
+    bv::CallLogDatabase::StoreSpooledRecords();
 
     // 7. The settings store.
     m_previousConfig = bv::settings::InstallSettingsStore();

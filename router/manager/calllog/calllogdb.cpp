@@ -1,4 +1,5 @@
 #include "calllog/calllogdb.h"
+#include "calllog/callspool.h"
 #include "calllog/legacyimport.h"
 #include "config/bvtext.h"
 
@@ -30,6 +31,139 @@ wxString& DirectoryOverride()
 {
     static wxString dir;
     return dir;
+}
+
+// How long a writer waits for another process's hold on the spool: that one
+// waits at most twice the busy time (BEGIN, COMMIT) while it holds it.
+int SpoolLockTimeoutMs()
+{
+    return 2 * g_busyTimeoutMs + 10000;
+}
+
+void BindRow(DbStatement& insert, const CallRecordRow& r)
+{
+    insert.Bind(1, static_cast<std::int64_t>(r.sequence));
+    insert.Bind(2, static_cast<std::int64_t>(r.type));
+    insert.Bind(3, static_cast<std::int64_t>(r.exported ? 1 : 0));
+    insert.Bind(4, static_cast<std::int64_t>(r.tariff));
+    insert.Bind(5, r.cost);
+    insert.Bind(6, r.savings);
+    insert.Bind(7, r.start);
+    insert.Bind(8, r.duration);
+    insert.Bind(9, r.serial);
+    insert.Bind(10, r.extNum);
+    insert.Bind(11, r.intNum);
+    insert.Bind(12, r.provider);
+}
+
+// The spooled rows, inside the caller's transaction. A row the unique index
+// refuses is already in the store. Any other failure is reported and ends
+// the replay with false: the transaction must then not commit, or that row
+// would be lost with the spool.
+bool InsertSpooled(const DbHandle& db, const std::vector<CallRecordRow>& rows, int* present)
+{
+    if (rows.empty())
+        return true;
+    DbStatement insert = db.Prepare(BV_U8(CallLogDatabase::kInsert), wxT("insert"));
+    if (!insert.IsValid())
+        return false;
+    for (const CallRecordRow& r : rows) {
+        BindRow(insert, r);
+        if (insert.Run(false))
+            continue;
+        int rc = sqlite3_extended_errcode(db.Raw());
+        if ((rc & 0xFF) == SQLITE_CONSTRAINT) {
+            ++*present;
+            continue;
+        }
+        wxLogMessage(wxT("'%s' returned %d (%s)"), BV_U8(CallLogDatabase::kInsert), rc,
+                     wxString::FromUTF8(sqlite3_errmsg(db.Raw())));
+        return false;
+    }
+    return true;
+}
+
+// Stores the records of the spool (when there is one) and the batch in one
+// transaction; a batch that cannot be stored goes to the spool.
+InsertResult StoreWithSpool(const std::vector<CallRecordRow>& rows, SpoolReplayResult* replay)
+{
+    InsertResult result;
+    CallSpool spool(CallLogDatabase::SpoolPath());
+    const wxString& spoolPath = spool.Path();
+    SpoolContents spooled;
+    wxString error;
+    bool replaying = false;
+    // Without a spool no lock is needed: one that appears meanwhile is taken
+    // over by the next write.
+    if (spool.Exists()) {
+        if (spool.Lock(false, SpoolLockTimeoutMs(), &error) && spool.Read(&spooled, &error)) {
+            if (spooled.foreign) {
+                wxLogMessage(wxT("%s is not a call-record spool of a known version; the file is left unchanged"),
+                             spoolPath);
+            } else {
+                replaying = true;
+                if (spooled.damaged > 0)
+                    wxLogMessage(wxT("skipped %d damaged records (%lu bytes) in %s"), spooled.damaged,
+                                 static_cast<unsigned long>(spooled.damagedBytes), spoolPath);
+            }
+        } else if (!error.empty()) {
+            wxLogMessage(wxT("spooled call records not taken over: %s"), error);
+        }
+    }
+
+    bool committed = false;
+    int present = 0;
+    std::vector<CallRecordRow> refused; // rows of the batch that failed for another reason than the index
+    {
+        DbHandle db = CallLogDatabase::Open();
+        // The write lock is taken at the start: when another writer holds the
+        // store, the batch fails after one busy wait instead of one per row.
+        if (db.IsOpen() && db.Execute(wxT("BEGIN IMMEDIATE"))) {
+            if (!replaying || InsertSpooled(db, spooled.rows, &present)) {
+                if (!rows.empty())
+                    result = CallLogDatabase::InsertBatch(db, rows, true, &refused);
+                committed = db.Execute(wxT("COMMIT"));
+            }
+            if (!committed)
+                db.ExecuteQuiet(wxT("ROLLBACK"));
+        }
+    }
+
+    if (replaying) {
+        replay->damaged = spooled.damaged;
+        if (committed) {
+            replay->stored = static_cast<int>(spooled.rows.size());
+            replay->present = present;
+            if (!spool.Remove(&error))
+                wxLogMessage(wxT("%s"), error);
+            if (!spooled.rows.empty())
+                wxLogMessage(wxT("stored %lu spooled call records from %s (%d already present)"),
+                             static_cast<unsigned long>(spooled.rows.size()), spoolPath, present);
+        } else {
+            replay->kept = true;
+            if (!spooled.rows.empty())
+                wxLogMessage(wxT("%lu spooled call records kept in %s"),
+                             static_cast<unsigned long>(spooled.rows.size()), spoolPath);
+        }
+    }
+    if (rows.empty() || (committed && refused.empty()))
+        return result;
+
+    // The whole batch, or after a COMMIT the rows that failed on their own
+    // (a full disk in the middle of the batch).
+    const std::vector<CallRecordRow>& lost = committed ? refused : rows;
+    wxLogMessage(wxT("%lu call records not stored"), static_cast<unsigned long>(lost.size()));
+    if (!committed) {
+        result.inserted = 0;
+        result.failed = static_cast<int>(rows.size());
+    }
+    if (spool.Lock(true, SpoolLockTimeoutMs(), &error) && spool.Append(lost, &error)) {
+        result.spooled = static_cast<int>(lost.size());
+        wxLogMessage(wxT("spooled %lu call records to %s"), static_cast<unsigned long>(lost.size()), spoolPath);
+    } else {
+        wxLogMessage(wxT("%lu call records lost: %s"), static_cast<unsigned long>(lost.size()), error);
+    }
+    return result;
 }
 
 const char kSqlite3Magic[] = "SQLite format 3";            // followed by NUL: 16 bytes
@@ -76,6 +210,11 @@ wxString CallLogDatabase::Directory()
 wxString CallLogDatabase::DatabasePath()
 {
     return wxFileName(Directory(), wxT("protocol.db")).GetFullPath();
+}
+
+wxString CallLogDatabase::SpoolPath()
+{
+    return wxFileName(Directory(), wxT("protocol.spool")).GetFullPath();
 }
 
 wxString CallLogDatabase::LegacyPath()
@@ -142,25 +281,22 @@ void CallLogDatabase::SetBusyTimeout(int milliseconds)
 
 InsertResult CallLogDatabase::InsertCallRecords(const std::vector<CallRecordRow>& rows)
 {
-    InsertResult result;
     if (rows.empty())
-        return result;
-    DbHandle db = Open();
-    // The write lock is taken at the start: when another writer holds the
-    // store, the batch fails after one busy wait instead of one per row.
-    if (db.IsOpen() && db.Execute(wxT("BEGIN IMMEDIATE"))) {
-        result = InsertBatch(db, rows);
-        if (db.Execute(wxT("COMMIT")))
-            return result;
-        db.ExecuteQuiet(wxT("ROLLBACK"));
-    }
-    wxLogMessage(wxT("%lu call records not stored"), static_cast<unsigned long>(rows.size()));
-    result.inserted = 0;
-    result.failed = static_cast<int>(rows.size());
-    return result;
+        return InsertResult();
+    SpoolReplayResult replay;
+    return StoreWithSpool(rows, &replay);
 }
 
-InsertResult CallLogDatabase::InsertBatch(const DbHandle& db, const std::vector<CallRecordRow>& rows, bool report)
+SpoolReplayResult CallLogDatabase::StoreSpooledRecords()
+{
+    SpoolReplayResult replay;
+    if (wxFileName::Exists(SpoolPath()))
+        StoreWithSpool({}, &replay);
+    return replay;
+}
+
+InsertResult CallLogDatabase::InsertBatch(const DbHandle& db, const std::vector<CallRecordRow>& rows, bool report,
+                                          std::vector<CallRecordRow>* refused)
 {
     InsertResult result;
     if (!db.IsOpen() || rows.empty())
@@ -168,25 +304,19 @@ InsertResult CallLogDatabase::InsertBatch(const DbHandle& db, const std::vector<
     DbStatement insert = db.Prepare(BV_U8(CallLogDatabase::kInsert), wxT("insert"));
     if (!insert.IsValid()) {
         result.failed = static_cast<int>(rows.size());
+        if (refused)
+            refused->insert(refused->end(), rows.begin(), rows.end());
         return result;
     }
     for (const CallRecordRow& r : rows) {
-        insert.Bind(1, static_cast<std::int64_t>(r.sequence));
-        insert.Bind(2, static_cast<std::int64_t>(r.type));
-        insert.Bind(3, static_cast<std::int64_t>(r.exported ? 1 : 0));
-        insert.Bind(4, static_cast<std::int64_t>(r.tariff));
-        insert.Bind(5, r.cost);
-        insert.Bind(6, r.savings);
-        insert.Bind(7, r.start);
-        insert.Bind(8, r.duration);
-        insert.Bind(9, r.serial);
-        insert.Bind(10, r.extNum);
-        insert.Bind(11, r.intNum);
-        insert.Bind(12, r.provider);
-        if (insert.Run(report))
+        BindRow(insert, r);
+        if (insert.Run(report)) {
             ++result.inserted;
-        else
-            ++result.failed;
+            continue;
+        }
+        ++result.failed;
+        if (refused && (sqlite3_extended_errcode(db.Raw()) & 0xFF) != SQLITE_CONSTRAINT)
+            refused->push_back(r);
     }
     return result;
 }

@@ -44,6 +44,16 @@ struct InsertResult
 {
     int inserted = 0;
     int failed = 0; // each failure (for example a call already stored) is in the log
+    int spooled = 0; // of the failed: kept in the spool for the next write
+};
+
+// What became of the spooled records at one write to the store.
+struct SpoolReplayResult
+{
+    int stored = 0;  // records of the spool now in the store (including those already present)
+    int present = 0; // of them: already in the store before
+    int damaged = 0; // damaged records skipped (and gone with the spool)
+    bool kept = false; // the spool could not be taken over and stays
 };
 
 class CallLogDatabase
@@ -56,6 +66,7 @@ public:
     static wxString Directory();
     static wxString DatabasePath();   // <dir>/protocol.db
     static wxString LegacyPath();     // <dir>/data/protocol.dat
+    static wxString SpoolPath();      // <dir>/protocol.spool (callspool.h)
 
     // Opens the store, creating the table and index on first use and
     // importing the legacy file once when the database did not exist yet.
@@ -86,14 +97,31 @@ public:
     //
     // When the store cannot be opened or the transaction cannot start or
     // commit (the file locked by another writer beyond the busy timeout, a
-    // full disk) nothing of the batch is stored, every row counts as failed
-    // and the log says how many records were not stored.
+    // full disk, a file the store refuses) nothing of the batch is stored,
+    // every row counts as failed, and the log says how many records were not
+    // stored. The rows then go to the spool "protocol.spool" ("spooled %lu
+    // call records to %s"); only when the spool cannot be written either are
+    // they lost, and the log says so ("%lu call records lost: ...").
+    //
+    // When a spool is there, its records are stored first, in the same
+    // transaction as the batch (see StoreSpooledRecords).
     static InsertResult InsertCallRecords(const std::vector<CallRecordRow>& rows);
+    // Stores the records of the spool, when there is one, inside one
+    // transaction; a record already in the store (the unique index refuses
+    // it) counts as present, not as a failure. The spool is removed only
+    // after the COMMIT succeeded ("stored %lu spooled call records from %s
+    // (%d already present)"); otherwise it stays for the next write ("%lu
+    // spooled call records kept in %s"). The spool stays locked (flock) from
+    // reading to removal, so that a second process neither stores a record
+    // twice nor appends to a file that is about to go. Run at start-up.
+    static SpoolReplayResult StoreSpooledRecords();
     // The inserts alone, on a connection the caller holds and inside the
     // caller's transaction; one compiled statement serves every row. With
-    // report = false a failing row is skipped without a log message.
+    // report = false a failing row is skipped without a log message. Rows
+    // that fail for another reason than the unique index (a full disk) are
+    // added to *refused when it is given.
     static InsertResult InsertBatch(const DbHandle& db, const std::vector<CallRecordRow>& rows,
-                                    bool report = true);
+                                    bool report = true, std::vector<CallRecordRow>* refused = nullptr);
 
     // The statements of the schema and the insert, as run.
     static const char* const kCreateTable;

@@ -6,6 +6,7 @@ bv_library(bv_calllog HEADLESS
     ${CMAKE_CURRENT_LIST_DIR}/sorthistory.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dbhandle.cpp
     ${CMAKE_CURRENT_LIST_DIR}/calllogdb.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/callspool.cpp
     ${CMAKE_CURRENT_LIST_DIR}/legacyimport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/calllogquery.cpp
     ${CMAKE_CURRENT_LIST_DIR}/callexport.cpp
