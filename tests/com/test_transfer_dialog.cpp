@@ -114,9 +114,18 @@ TEST_F(TransferDialogTest, DialogShowsProgressAndWaitsForOkOnTheFinalWord)
     dialog->ShowProgress(300, 200); // never beyond the end
     EXPECT_EQ(dialog->GetGauge()->GetValue(), 200);
 
-    // No cancel while it runs: closing is refused.
+    // "Abbrechen" is there while it runs; the close box cancels too, but the
+    // dialog stays until the command has ended.
+    EXPECT_EQ(dialog->GetCancelButton()->GetId(), wxID_CANCEL);
+    EXPECT_TRUE(dialog->GetCancelButton()->IsEnabled());
+    EXPECT_FALSE(dialog->CancelRequested());
     EXPECT_FALSE(dialog->Close(false));
     EXPECT_TRUE(dialog->IsShown());
+    EXPECT_TRUE(dialog->CancelRequested());
+    EXPECT_FALSE(dialog->GetCancelButton()->IsEnabled());
+    EXPECT_EQ(dialog->GetStatusText(), wxT("Vorgang wird abgebrochen..."));
+    dialog->ShowProgress(100, 200); // the cancel notice stays
+    EXPECT_EQ(dialog->GetStatusText(), wxT("Vorgang wird abgebrochen..."));
 
     dialog->SetStatus(wxT("Fehler"), true);
     ASSERT_EQ(answer.Dialogs().size(), 1u);
