@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,7 +34,12 @@ volatile sig_atomic_t g_heapLocked = 0;
 
 #if defined(__SANITIZE_ADDRESS__)
 #define BV_TEST_HEAP_LOCK 0
-#else
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BV_TEST_HEAP_LOCK 0
+#endif
+#endif
+#ifndef BV_TEST_HEAP_LOCK
 #define BV_TEST_HEAP_LOCK 1
 extern "C" {
 void* __libc_malloc(size_t);
@@ -175,7 +182,9 @@ void ToolkitAborts(int)
     std::abort();
 }
 
-[[noreturn]] void CrashingChild(const std::string& path, Toolkit toolkit, int how)
+// How the child crashes on SIGSEGV: a store into a page without access (not
+// a null pointer, which the undefined-behaviour sanitizer would catch first).
+[[noreturn]] void CrashingChild(const std::string& path, Toolkit toolkit, int how, void* noAccess)
 {
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS})
         std::signal(sig, SIG_DFL);
@@ -185,7 +194,7 @@ void ToolkitAborts(int)
     bv::InstallFatalSignalHandlers();
     g_heapLocked = 1;
     if (how == SIGSEGV) {
-        volatile int* volatile nowhere = nullptr;
+        volatile int* volatile nowhere = static_cast<volatile int*>(noAccess);
         *nowhere = 1;
     } else {
         raise(how);
@@ -219,6 +228,10 @@ TEST(CrashReportTest, CrashWhileTheHeapIsLockedWritesTheReportAndEnds)
         {"fault, toolkit aborts", Toolkit::JustAborts, SIGSEGV, "Signal: 11 (SIGSEGV"},
         {"abort", Toolkit::None, SIGABRT, "Signal: 6 (SIGABRT"},
     };
+    void* noAccess = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(noAccess, MAP_FAILED);
+    std::ostringstream faultLine;
+    faultLine << "\nFault address: 0x" << std::hex << reinterpret_cast<std::uintptr_t>(noAccess) << "\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = TempPath();
@@ -226,7 +239,7 @@ TEST(CrashReportTest, CrashWhileTheHeapIsLockedWritesTheReportAndEnds)
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0)
-            crashtest::CrashingChild(path, c.toolkit, c.how);
+            crashtest::CrashingChild(path, c.toolkit, c.how, noAccess);
 
         int status = 0;
         bool ended = false;
@@ -247,9 +260,10 @@ TEST(CrashReportTest, CrashWhileTheHeapIsLockedWritesTheReportAndEnds)
         EXPECT_NE(report.find("CrashingChild"), std::string::npos) << report;
         EXPECT_NE(report.find("\nEnd of report\n"), std::string::npos) << report;
         if (c.how == SIGSEGV) {
-            EXPECT_NE(report.find("\nFault address: 0x0\n"), std::string::npos) << report;
+            EXPECT_NE(report.find(faultLine.str()), std::string::npos) << report;
         }
     }
+    munmap(noAccess, 4096);
 }
 
 } // namespace
