@@ -228,6 +228,27 @@ TEST_F(DirectCapi, ASilentDeviceEndsTheReadAfterTwoSeconds)
     EXPECT_EQ(StoredCalls(), 0);
 }
 
+// The user's cancel ends a wait for a silent device at once (result 3, no
+// error text), without waiting for the 2-second supervision.
+TEST_F(DirectCapi, CancelEndsTheWaitAtOnce)
+{
+    device.silent = true;
+    struct CancellingUi : bvtest::RecordingUi
+    {
+        int pumps = 0;
+        void Pump() override { ++pumps; }
+        bool CancelRequested() override { return pumps >= 3; }
+    } cancelling;
+    link->SetCommandUi(&cancelling);
+    bv::DeviceConfig config;
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(link->ReadConfig(&config), bv::kCommandCancelled);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1000));
+    EXPECT_TRUE(cancelling.error.empty());
+    EXPECT_EQ(link->GetState(), CBVComDirect::kIdle);
+    EXPECT_EQ(fake.registered(), 0u);
+}
+
 TEST_F(DirectCapi, WithoutAControllerTheCommandFailsAtOnceAndSendsNothing)
 {
     fake.set_installed(0x1009);

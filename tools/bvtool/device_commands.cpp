@@ -163,6 +163,9 @@ int RunDeviceCommand(const std::vector<std::string>& given)
     if (!PortPath(args[1], &path))
         return Usage("bad port " + args[1]);
 
+    // Calls that an earlier run could not store (the store was locked or the
+    // disk full) go in now, before this command's own.
+    bv::CallLogDatabase::StoreSpooledRecords();
     CatchSignals();
     SignalCommandUi ui;
     CBVComSerial link;
