@@ -135,6 +135,46 @@ TEST(FrameDecoder, ParserRules)
     }
 }
 
+// A frame cut right after one of its escape bytes costs only itself: the
+// start byte of the next frame is not taken as escaped data, and an end byte
+// right after 0x10 ends (and drops) the cut frame.
+TEST(FrameDecoder, FrameCutAfterAnEscapeByteCostsOnlyItself)
+{
+    const Bytes a = {0x80, 0x00, 0x10, 'x', 0x02, 0x03, 0xFF, 'y'};
+    const Bytes b = {0xC0, 0x81};
+    const Bytes first = Encode(a);
+    int cuts = 0;
+    for (std::size_t pos = 1; pos + 1 < first.size(); ++pos) {
+        if (first[pos] != bv::frame::kEscape)
+            continue;
+        ++cuts;
+        const Bytes cutFrame(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(pos) + 1);
+        struct Line
+        {
+            const char* name;
+            Bytes bytes;
+        };
+        const std::vector<Line> lines = {
+            {"next frame follows at once", Concat({cutFrame, Encode(b)})},
+            {"cut frame ended by 0x03", Concat({cutFrame, Bytes{0x03}, Encode(b)})},
+            {"cut frame ended by 0x03, then noise", Concat({cutFrame, Bytes{0x03, 0x41, 0x10}, Encode(b)})},
+        };
+        for (const Line& line : lines) {
+            for (bool byByte : {false, true}) {
+                Collector c;
+                c.Feed(line.bytes, byByte);
+                EXPECT_EQ(c.frames, std::vector<Bytes>{b}) << line.name << ", cut after byte " << pos;
+                EXPECT_EQ(c.decoder.FramesDropped(), 1u) << line.name << ", cut after byte " << pos;
+            }
+        }
+    }
+    EXPECT_GE(cuts, 5);
+    // A stray escape byte between frames does not swallow the next start.
+    Collector c;
+    c.Feed(Concat({Encode(a), Bytes{0x10}, Encode(b), Encode(a)}));
+    EXPECT_EQ(c.frames, (std::vector<Bytes>{a, b, a}));
+}
+
 TEST(FrameDecoder, RecoversAfterEveryCorruptedByte)
 {
     // Flip each byte of the first frame in turn: the second frame still

@@ -149,6 +149,51 @@ TEST_F(Fixture, MainBlockOnlyForTelephoneSystems)
     }
 }
 
+// Only the dial-plan store of 1025/1026 needs the whole main block: their
+// read fails when it is short. 1027 keeps no store there; its read succeeds
+// with the main block as far as it came.
+TEST_F(Fixture, ShortMainBlockFailsOnlyTheStoreTypes)
+{
+    struct Case
+    {
+        unsigned type;
+        std::size_t mainBytes;
+        int result;
+    };
+    const Case cases[] = {
+        {1025, 0, 2},   {1025, 400, 2},   {1025, bv::kMainSize, 1}, {1026, 400, 2}, {1026, bv::kMainSize, 1},
+        {1027, 0, 1},   {1027, 400, 1},   {1027, bv::kMainSize, 1}, {1, 400, 1},
+    };
+    for (const Case& cs : cases) {
+        Host h;
+        bv::DeviceProtocol q{h};
+        bv::DeviceConfig c;
+        bvtest::LogCapture log;
+        q.PrepareTransfer(&c, bv::DeviceProtocol::Mode::Read);
+        auto feed = [&q](const Bytes& m) { q.OnPayload(m.data(), m.size()); };
+        Bytes hdr(bv::kHeaderSize, 0);
+        hdr[bv::hdr::deviceType] = static_cast<std::uint8_t>(cs.type);
+        hdr[bv::hdr::deviceType + 1] = static_cast<std::uint8_t>(cs.type >> 8);
+        for (std::size_t off = 0; off < bv::kHeaderSize; off += 200)
+            feed(DataMessage({Item(1, Slice(hdr, off, std::min(off + 200, bv::kHeaderSize)))}));
+        for (std::size_t off = 0; off < cs.mainBytes; off += 200)
+            feed(DataMessage({Item(7, Bytes(std::min<std::size_t>(200, cs.mainBytes - off), 0x5A))}));
+        feed(DataMessage({Item(0, {})}));
+        const std::string what = std::to_string(cs.type) + " with " + std::to_string(cs.mainBytes) + " bytes";
+        EXPECT_EQ(q.Result(), cs.result) << what;
+        EXPECT_EQ(h.finishes, 1) << what;
+        EXPECT_EQ(log.Count(wxT("incomplete")), cs.result == 2 ? 1 : 0) << what;
+        if (cs.result != 1 || cs.type == 1)
+            continue;
+        const std::uint8_t* m = c.GetMainBlock();
+        EXPECT_EQ(m[0], cs.mainBytes > 0 ? 0x5A : 0) << what;
+        EXPECT_EQ(m[cs.mainBytes > 0 ? cs.mainBytes - 1 : 0], cs.mainBytes > 0 ? 0x5A : 0) << what;
+        if (cs.mainBytes < bv::kMainSize) {
+            EXPECT_EQ(m[cs.mainBytes], 0) << what << ": the rest stays as reset";
+        }
+    }
+}
+
 TEST_F(Fixture, ProgressFollowsTheTotalAndTheItems)
 {
     p.PrepareTransfer(&cfg, bv::DeviceProtocol::Mode::Read);

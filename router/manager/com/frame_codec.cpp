@@ -111,13 +111,13 @@ void FrameDecoder::Feed(const std::uint8_t* data, std::size_t size)
             m_escape = true;
             continue;
         }
-        // Only an unescaped byte is a frame delimiter.
-        bool raw = !m_escape;
-        if (m_escape) {
-            b = static_cast<std::uint8_t>(b ^ frame::kEscapeXor);
-            m_escape = false;
-        }
-        if (raw && b == frame::kStart) {
+        // 0x02 and 0x03 always delimit, also right after 0x10: a sender
+        // escapes them as 0x10 0x22 / 0x10 0x23, so a raw one after 0x10 means
+        // the frame was cut after its escape byte. That frame is lost, the
+        // next one starts (or the line is outside a frame again).
+        const bool escaped = m_escape;
+        m_escape = false;
+        if (b == frame::kStart) {
             if (m_inFrame)
                 ++m_dropped;
             m_inFrame = true;
@@ -128,10 +128,17 @@ void FrameDecoder::Feed(const std::uint8_t* data, std::size_t size)
         }
         if (!m_inFrame)
             continue;
-        if (raw && b == frame::kEnd) {
-            EndFrame();
+        if (b == frame::kEnd) {
+            if (escaped) {
+                m_inFrame = false;
+                ++m_dropped;
+            } else {
+                EndFrame();
+            }
             continue;
         }
+        if (escaped)
+            b = static_cast<std::uint8_t>(b ^ frame::kEscapeXor);
         m_crc = Crc16Update(m_crc, b);
         if (m_fill < m_buffer.size())
             m_buffer[m_fill++] = b;

@@ -48,6 +48,9 @@ public:
 // their body without the two check bytes. A frame is dropped when its check
 // is bad, when it has no more than the two check bytes, or when it overran
 // the receive buffer (a cut frame is never handed on, whatever its check).
+// 0x02 and 0x03 on the line always delimit, also right after the escape byte
+// 0x10 (which a sender never puts before them): a frame cut after its escape
+// byte is dropped and the frame that follows is read as usual.
 class FrameDecoder
 {
 public:

@@ -6,6 +6,7 @@
 #include <wx/log.h>
 
 #include "com/trace_format.h"
+#include "config/dialplan_store.h"
 
 namespace bv {
 
@@ -224,9 +225,10 @@ void DeviceProtocol::EndOfTransaction()
     if (m_finished)
         return;
     if (m_mode == Mode::Read && m_config && m_config->IsPbx()) {
-        if (m_mainOffset < kMainSize) {
-            // A telephone system's dial plan lives in the main block: without
-            // all of it the configuration is unusable.
+        if (m_mainOffset < kMainSize && DialPlanStore::GeometryFor(m_config->GetDeviceType())) {
+            // The dial plan of 1025/1026 lives in the main block: without
+            // all of it the configuration is unusable. (1027 keeps no store
+            // there; its main block is taken as far as it came.)
             wxLogMessage(wxT("GetConfig: main block of device type %u incomplete (%u of %u bytes); read failed"),
                          m_config->GetDeviceType(), unsigned(m_mainOffset), unsigned(kMainSize));
             FinishOnce();
