@@ -13,6 +13,10 @@
 #include <sstream>
 #include <thread>
 
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include "com/link_session.h"
 
 using namespace bvtest;
@@ -234,6 +238,15 @@ TEST_F(SerialE2E, CancelDuringALongReadKeepsThePrefixOfTheCalls)
         host.App().LoadSample(1);
         host.App().CallRecords() = bvsim::MakeCallRecords(kCalls);
     }
+    // The port's own settings, which the cancelled command must give back.
+    const int fd = ::open(host.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    termios before{};
+    tcgetattr(fd, &before);
+    cfsetispeed(&before, B9600);
+    cfsetospeed(&before, B9600);
+    tcsetattr(fd, TCSANOW, &before);
+
     WatchedUi watched;
     link->SetCommandUi(&watched);
     // Cancel once a good part of the calls has arrived.
@@ -258,6 +271,10 @@ TEST_F(SerialE2E, CancelDuringALongReadKeepsThePrefixOfTheCalls)
     EXPECT_EQ(watched.result, bv::kCommandCancelled);
     EXPECT_TRUE(watched.error.empty());
     EXPECT_LT(std::chrono::duration<double>(endedAt - cancelledAt).count(), 1.0);
+    termios after{};
+    tcgetattr(fd, &after);
+    EXPECT_EQ(cfgetospeed(&after), static_cast<speed_t>(B9600));
+    ::close(fd);
 
     EXPECT_EQ(Query("PRAGMA integrity_check"), "ok");
     const int stored = std::atoi(Query("SELECT COUNT(*) FROM PROTOCOL").c_str());
