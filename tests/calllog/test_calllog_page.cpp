@@ -4,6 +4,7 @@
 #include "calllog/calllogquery.h"
 #include "calllog/calllogview.h"
 #include "calllog/calltypes.h"
+#include "app/modal_answer.h"
 #include "calllog_page_fixture.h"
 
 #include <algorithm>
@@ -419,6 +420,61 @@ TEST_F(CallLogPageTest, ExportCancelledOrEmpty)
     EXPECT_EQ(ui.selectorOpened, 1);
     EXPECT_EQ(ui.printed, 0);
     EXPECT_TRUE(ui.questions.empty());
+}
+
+// The print and export questions go through the real message box. Closed
+// with Escape or its close box (the box then ends with wxID_CANCEL) they
+// print nothing, open no file selector, write no file and flag no row; No
+// still means all rows.
+TEST_F(CallLogPageTest, ScopeQuestionClosedPrintsAndExportsNothing)
+{
+    struct RealQuestions : bvtest::ScriptedCallLogUi
+    {
+        int Ask(wxWindow* parent, const wxString& question, long b) override
+        {
+            questions.push_back(question);
+            return CallLogUi::Ask(parent, question, b);
+        }
+    } real;
+    real.exportPath = dir.File(wxT("export.csv"));
+    int printedRows = -1;
+    real.onPrint = [&printedRows](CallLogPrintout& p) { printedRows = static_cast<int>(p.PageRows(1).size()); };
+    bv::SetCallLogUi(&real);
+    Insert(5);
+    MakePage();
+    Mark({1, 3});
+
+    {
+        bvtest::ModalAnswer closed(wxID_CANCEL);
+        Press(CallLogPage::kIdPrint);
+        Press(CallLogPage::kIdExport);
+        ASSERT_EQ(closed.Dialogs().size(), 2u);
+        EXPECT_EQ(closed.Message(0), "Nur die markierten Einträge drucken?");
+        EXPECT_EQ(closed.Message(1), "Nur die markierten Einträge exportieren?");
+        for (const bvtest::RecordedDialog& d : closed.Dialogs()) {
+            EXPECT_EQ(d.caption, wxT("Brindeval Manager"));
+            EXPECT_EQ(d.style & (wxYES_NO | wxCANCEL), static_cast<long>(wxYES_NO));
+            EXPECT_TRUE(d.style & wxICON_QUESTION);
+        }
+    }
+    EXPECT_EQ(real.printed, 0);
+    EXPECT_EQ(real.selectorOpened, 0);
+    EXPECT_FALSE(wxFileName::FileExists(real.exportPath));
+    EXPECT_TRUE(ExportedIds(db).empty());
+    EXPECT_EQ(page->GetList()->GetSelectedItemCount(), 2) << "the marks stay";
+
+    // The same questions answered No take every row.
+    {
+        bvtest::ModalAnswer no(wxID_NO);
+        Press(CallLogPage::kIdPrint);
+        Press(CallLogPage::kIdExport);
+        EXPECT_EQ(no.Dialogs().size(), 2u);
+    }
+    EXPECT_EQ(real.printed, 1);
+    EXPECT_EQ(printedRows, 5);
+    EXPECT_EQ(real.selectorOpened, 1);
+    EXPECT_EQ(ExportedIds(db).size(), 5u);
+    bv::SetCallLogUi(&ui);
 }
 
 // A store that cannot be opened gives an empty page whose buttons do nothing

@@ -239,6 +239,8 @@ void CallLogPage::PrintEntries()
     if (m_list->GetItemCount() == 0)
         return;
     const Scope scope = AskScope(BV_TR("Nur die markierten Einträge drucken?"), false);
+    if (scope == Scope::Cancelled)
+        return;
     std::vector<std::int64_t> marked;
     if (scope == Scope::Marked)
         marked = m_list->MarkedIds();
@@ -254,6 +256,8 @@ void CallLogPage::ExportEntries()
     if (m_list->GetItemCount() == 0)
         return;
     const Scope scope = AskScope(BV_TR("Nur die markierten Einträge exportieren?"), false);
+    if (scope == Scope::Cancelled)
+        return; // neither the selector nor any flag
     std::vector<std::int64_t> marked;
     if (scope == Scope::Marked)
         marked = m_list->MarkedIds();

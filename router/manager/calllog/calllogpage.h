@@ -80,7 +80,8 @@ private:
 
     // Which rows an action takes: all when no row or every row is marked,
     // otherwise the answer to the question (Yes the marked rows, No all;
-    // Cancel, offered only when withCancel, nothing).
+    // Cancel, offered as a button only when withCancel, nothing). A question
+    // closed with Escape or the close box counts as Cancel in both forms.
     enum class Scope
     {
         All,
