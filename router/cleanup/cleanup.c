@@ -18,6 +18,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/file.h>
@@ -173,10 +174,57 @@ static const char *ConfigDir(void)
     return dir && *dir ? dir : kDefaultDir;
 }
 
+/* Creates the schedule file holding the header and the first line: written
+   under a temporary name in the same directory, then linked into place in one
+   step, so that nobody ever sees the file without its header. Returns 1 when
+   this process created it (the line is in), 0 when the file already exists
+   (the caller appends), -1 on failure. The temporary name does not end in
+   ".conf": systemd-tmpfiles never reads it, even if it were left behind. */
+static int CreateScheduleFile(const char *dir, const char *file, const struct Text *line)
+{
+    struct Text tmp = {0}, content = {0};
+    int result = -1;
+    TextPuts(&tmp, dir);
+    TextPuts(&tmp, "/.brindeval-cleanup.XXXXXX");
+    TextPuts(&content, "# Written by cleanup: removed at the next start of the computer.\n");
+    AppendRemoveLine(&content, file);
+    TextAppend(&content, line->data, line->len);
+    if (tmp.failed || content.failed)
+        goto done;
+    int fd = mkostemp(tmp.data, O_CLOEXEC);
+    if (fd < 0)
+        goto done;
+    int written = fchmod(fd, 0644) == 0 && WriteAll(fd, content.data, content.len) && fsync(fd) == 0;
+    close(fd);
+    if (written) {
+        if (link(tmp.data, file) == 0)
+            result = 1;
+        else if (errno == EEXIST)
+            result = 0;
+        else if (renameat2(AT_FDCWD, tmp.data, AT_FDCWD, file, RENAME_NOREPLACE) == 0)
+            result = 2; /* a file system without hard links: the name moved */
+        else if (errno == EEXIST)
+            result = 0;
+    }
+    if (result != 2)
+        unlink(tmp.data);
+    else
+        result = 1;
+done:
+    free(tmp.data);
+    free(content.data);
+    return result;
+}
+
 /* Adds an "r" line for path to the tmpfiles.d file of this program. The file
    starts with a line that removes the file itself, so the entries run at one
    start only (like a one-shot rename list) and never touch a file that is
-   created later under the same name. */
+   created later under the same name.
+
+   Several runs may schedule at the same time. Only the run that creates the
+   file writes the header, and the file appears with it (CreateScheduleFile);
+   every other run appends with O_APPEND under an exclusive lock, after
+   checking (under the same lock) that the line is not there yet. */
 static void DeleteAtRestart(const char *path)
 {
     const char *dir = ConfigDir();
@@ -190,28 +238,17 @@ static void DeleteAtRestart(const char *path)
 
     mkdir(dir, 0755); /* systemd creates it; harmless when it already exists */
 
-    int created = 1;
-    int fd = open(file.data, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0 && errno == EEXIST) {
-        created = 0;
+    int fd = open(file.data, O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT || CreateScheduleFile(dir, file.data, &line) != 0)
+            goto done; /* created with the line, or failed */
         fd = open(file.data, O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            goto done;
     }
-    if (fd < 0)
-        goto done;
-    flock(fd, LOCK_EX);
-    if (created) {
-        struct Text head = {0};
-        fchmod(fd, 0644);
-        TextPuts(&head, "# Written by cleanup: removed at the next start of the computer.\n");
-        AppendRemoveLine(&head, file.data);
-        if (!head.failed)
-            WriteAll(fd, head.data, head.len);
-        free(head.data);
-    } else if (HasLine(fd, &line)) {
-        close(fd);
-        goto done;
+    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
     }
-    if (WriteAll(fd, line.data, line.len))
+    if (!HasLine(fd, &line) && WriteAll(fd, line.data, line.len))
         fsync(fd);
     close(fd);
 done:

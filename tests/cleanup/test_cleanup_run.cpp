@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -161,6 +162,67 @@ TEST_F(CleanupRun, NonEmptyDirectoryIsScheduledAtOnceEmptyOneRemoved)
     const std::string conf = Conf();
     EXPECT_NE(conf.find(line), std::string::npos) << conf;
     EXPECT_EQ(conf.find(line), conf.rfind(line)) << "scheduled twice:\n" << conf;
+}
+
+// Runs that schedule at the same time: the schedule file has its header once,
+// at the top, and every run's line exactly once. The first case holds the
+// creating run up right before it would take the file's lock (a preloaded
+// flock) and starts a second run as soon as the file exists: that run's line
+// must not be overwritten by the creator's header.
+TEST_F(CleanupRun, ConcurrentRunsKeepEveryScheduledLine)
+{
+    const std::string header = "# Written by cleanup: removed at the next start of the computer.\n"
+                               "r \"" + ConfFile() + "\"\n";
+    auto fullDir = [this](const std::string& name) {
+        EXPECT_EQ(mkdir(W(name).c_str(), 0755), 0);
+        MakeFile(W(name + "/inside"));
+        return name;
+    };
+    auto check = [&](const std::vector<std::string>& names) {
+        const std::string conf = Conf();
+        EXPECT_EQ(conf.compare(0, header.size(), header), 0) << conf;
+        EXPECT_EQ(conf.find(header, 1), std::string::npos) << "header twice:\n" << conf;
+        std::size_t lines = 0;
+        for (char c : conf)
+            lines += c == '\n';
+        EXPECT_EQ(lines, 2 + names.size()) << conf;
+        for (const std::string& n : names) {
+            const std::string line = "\nr \"" + W(n) + "\"\n";
+            EXPECT_NE(conf.find(line), std::string::npos) << n << " lost:\n" << conf;
+            EXPECT_EQ(conf.find(line), conf.rfind(line)) << n << " twice:\n" << conf;
+        }
+    };
+    const std::string preload = std::string("LD_PRELOAD=") + CLEANUP_SLOW_LOCK;
+    const std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0";
+
+    // The creator held up for 600 ms before its lock; the second run starts
+    // once the file is there.
+    const std::string slow = fullDir("slow"), quick = fullDir("quick");
+    std::thread creator([&] { RunWith({slow, preload, asan, "CLEANUP_TEST_LOCK_DELAY_MS=600"}); });
+    for (int i = 0; i < 500 && !Exists(ConfFile()); ++i)
+        usleep(10 * 1000);
+    RunWith({quick, preload, asan});
+    creator.join();
+    check({slow, quick});
+
+    // Twelve runs at once, each held up a little differently, on a fresh file.
+    ASSERT_EQ(unlink(ConfFile().c_str()), 0);
+    std::vector<std::string> names;
+    std::vector<std::thread> runs;
+    for (int i = 0; i < 12; ++i)
+        names.push_back(fullDir("many" + std::to_string(i)));
+    for (int i = 0; i < 12; ++i)
+        runs.emplace_back([&, i] {
+            RunWith({names[i], preload, asan, "CLEANUP_TEST_LOCK_DELAY_MS=" + std::to_string(i % 4 * 20)});
+        });
+    for (std::thread& t : runs)
+        t.join();
+    check(names);
+    std::vector<std::string> leftovers;
+    for (const auto& e : std::filesystem::directory_iterator(conf_))
+        if (e.path().filename() != kConfName)
+            leftovers.push_back(e.path().filename().string());
+    EXPECT_TRUE(leftovers.empty()) << "temporary file left: " << leftovers.front();
 }
 
 TEST_F(CleanupRun, SymbolicLinksAreRemovedNotFollowed)
