@@ -19,6 +19,7 @@
 #include <wx/utils.h>
 
 #include "config/device_config.h"
+#include "config/dialplan_store.h"
 #include "tools/devsim/sim_host.h"
 
 namespace {
@@ -90,6 +91,35 @@ TEST_F(BvtoolDevice, BackupReadAndSendBack)
     auto lock = host.Lock();
     EXPECT_EQ(host.App().WrittenMain().size(), bv::kMainSize);
     EXPECT_EQ(0, std::memcmp(host.App().WrittenHeader().data(), saved.GetHeaderBlock(), bv::kHeaderSize));
+}
+
+// A configuration whose dial-plan store fails its check (here a numbering
+// plan whose first node points back at itself) is refused before the port
+// is opened: exit 1 with an error line, and the device sees nothing.
+TEST_F(BvtoolDevice, WriteRefusesADamagedDialPlanStore)
+{
+    bv::DeviceConfig pbx;
+    pbx.ApplyDefaults(1025);
+    const bv::DialPlanStore& store = pbx.GetDialPlanStore();
+    const std::uint16_t head = store.ListHeadValue(bv::DialPlanStore::kDialCodeList);
+    const std::uint8_t self[2] = {std::uint8_t(head & 0xFF), std::uint8_t(head >> 8)};
+    pbx.WriteMainBytes(2 * (store.PoolBase() + head), self, 2);
+    ASSERT_FALSE(pbx.GetDialPlanStore().CheckInvariants());
+    const std::string file = dir + "/damaged.cnf";
+    ASSERT_TRUE(pbx.Save(wxString::FromUTF8(file)));
+
+    EXPECT_EQ(Run("write " + Port() + " '" + file + "'"), 1);
+    std::ifstream in(dir + "/out.txt");
+    const std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(out.find("damaged.cnf: the dial-plan store of the main block is damaged"), std::string::npos) << out;
+    EXPECT_NE(out.find("nothing sent"), std::string::npos) << out;
+    // Give any stray bytes time to arrive before asking the simulator.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    auto lock = host.Lock();
+    EXPECT_EQ(host.FramesIn(), 0u);
+    EXPECT_EQ(host.WritesTaken(), 0);
+    EXPECT_TRUE(host.App().Blocks().empty());
+    EXPECT_TRUE(host.App().WrittenHeader().empty());
 }
 
 TEST_F(BvtoolDevice, CommandsWithArgumentsAndExitCodes)

@@ -4,12 +4,14 @@
 // and damaged files, and the exit codes of bad usage.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <wx/config.h>
 #include <wx/filename.h>
@@ -207,7 +209,7 @@ TEST_F(BvtoolFiles, DumpIsValidJsonWithTheRecordsFields)
     EXPECT_NE(out.find("\"deviceType\": 257"), std::string::npos);
 }
 
-TEST_F(BvtoolFiles, CheckRefusesTruncatedAndPaddedFiles)
+TEST_F(BvtoolFiles, CheckRefusesTruncatedFiles)
 {
     bv::DeviceConfig pbx;
     FillPbx(pbx);
@@ -235,11 +237,45 @@ TEST_F(BvtoolFiles, CheckRefusesTruncatedAndPaddedFiles)
             EXPECT_NE(err.find(c.reason), std::string::npos) << err;
         }
     }
-    WriteBytes(path, whole + "xy");
-    EXPECT_EQ(Run("check " + Quote(path)), 1);
-    EXPECT_NE(err.find("2 bytes after the word table"), std::string::npos) << err;
     EXPECT_EQ(Run("check " + Quote(File("missing.cnf"))), 1);
     EXPECT_NE(err.find("cannot open"), std::string::npos) << err;
+}
+
+// 16 bytes after the word table are ignored with a note: check, dump and
+// report read the file as if they were not there.
+TEST_F(BvtoolFiles, BytesAfterTheWordTableAreIgnored)
+{
+    bv::DeviceConfig pbx;
+    FillPbx(pbx);
+    const std::string whole = pbx.SaveToBuffer();
+    const std::string plain = File("plain.cnf"), padded = File("padded.cnf");
+    WriteBytes(plain, whole);
+    WriteBytes(padded, whole + std::string(16, '\x5A'));
+    for (const char* sub : {"dump", "report", "check"}) {
+        SCOPED_TRACE(sub);
+        ASSERT_EQ(Run(std::string(sub) + " " + Quote(plain)), 0) << err;
+        const std::string expected = sub == std::string("check") ? std::string() : out;
+        ASSERT_EQ(Run(std::string(sub) + " " + Quote(padded)), 0) << err;
+        if (!expected.empty()) {
+            EXPECT_EQ(out, expected);
+        }
+        EXPECT_NE(err.find("16 bytes after the word table ignored"), std::string::npos) << err;
+    }
+}
+
+// A file larger than any configuration is refused at once, unread.
+TEST_F(BvtoolFiles, OversizedFileIsRefusedUnread)
+{
+    const std::string path = File("huge.cnf");
+    WriteBytes(path, "");
+    ASSERT_EQ(truncate(path.c_str(), off_t(8) << 30), 0); // sparse: no disk used
+    const auto start = std::chrono::steady_clock::now();
+    for (const char* sub : {"check", "dump", "report"}) {
+        EXPECT_EQ(Run(std::string(sub) + " " + Quote(path)), 1) << sub;
+        EXPECT_EQ(out, "") << sub;
+        EXPECT_NE(err.find("8589934592 bytes, more than any configuration"), std::string::npos) << err;
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST_F(BvtoolFiles, CheckRefusesADamagedDialPlanStore)

@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <unistd.h>
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 
+#include "config/config_file.h"
 #include "config/device_config.h"
+#include "config/dialplan_store.h"
 
 using bv::DeviceConfig;
 
@@ -190,19 +194,24 @@ TEST(ConfigFile, InconsistentCountsAreRefused)
 
     std::string huge = good;
     huge.replace(countAt, 4, std::string("\xFF\xFF\xFF\x7F", 4));
-    std::string one = good;  // one record fewer: 44 stray bytes before the words
-    one[countAt] = 1;
-    std::string trailing = good + std::string(1, '\0');
     std::string longTrace = good;  // a trace length beyond the file
     longTrace.replace(6886, 1, std::string("\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 7));
 
-    for (const std::string* bad : {&huge, &one, &trailing, &longTrace}) {
+    for (const std::string* bad : {&huge, &longTrace}) {
         DeviceConfig d;
         EXPECT_FALSE(LoadBytes(d, *bad));
         EXPECT_EQ(d.GetProviderCount(), 0);
     }
     DeviceConfig d;
     EXPECT_TRUE(LoadBytes(d, good));
+
+    // A count one too small is read as the layout says: one record, the
+    // word table from where the second record starts, and 44 ignored bytes
+    // after it. The file alone cannot tell this from padding.
+    std::string one = good;
+    one[countAt] = 1;
+    EXPECT_TRUE(LoadBytes(d, one));
+    EXPECT_EQ(d.GetProviderCount(), 1);
 }
 
 TEST(ConfigFile, FailuresAreLoggedAndReported)
@@ -218,9 +227,12 @@ TEST(ConfigFile, FailuresAreLoggedAndReported)
     EXPECT_FALSE(c.Load(dir.File("short.cnf")));
     wxLog::FlushActive();
     wxLog::SetActiveTarget(old);
-    ASSERT_EQ(log->messages.size(), 2u);
+    // The failure line for each, the missing file with its reason.
+    ASSERT_EQ(log->messages.size(), 3u);
     EXPECT_EQ(log->messages[0], wxT("LoadConfig(") + dir.File("missing.cnf") + wxT(") failed"));
-    EXPECT_EQ(log->messages[1], wxT("LoadConfig(") + dir.File("short.cnf") + wxT(") failed"));
+    EXPECT_TRUE(log->messages[1].StartsWith(wxT("LoadConfig(") + dir.File("missing.cnf") + wxT("): cannot open")))
+        << log->messages[1];
+    EXPECT_EQ(log->messages[2], wxT("LoadConfig(") + dir.File("short.cnf") + wxT(") failed"));
     delete log;
 
     c.ApplyDefaults(1);
@@ -228,4 +240,97 @@ TEST(ConfigFile, FailuresAreLoggedAndReported)
     EXPECT_FALSE(c.Save(dir.File("no/such/dir/x.cnf")));
     EXPECT_TRUE(c.IsModified());
     EXPECT_FALSE(c.Save(dir.path));  // a directory
+}
+
+// Bytes after the word table belong to no part: the file opens as if they
+// were not there, with one log line saying how many were ignored.
+TEST(ConfigFile, BytesAfterTheWordTableAreIgnoredWithALogLine)
+{
+    TempDir dir;
+    DeviceConfig c;
+    Fill(c, 300, 3);
+    const std::string good = c.SaveToBuffer();
+    for (std::size_t extra : {std::size_t(1), std::size_t(16), bv::kConfigFileMargin}) {
+        SCOPED_TRACE(extra);
+        WriteFile(dir.File("extra.cnf"), good + std::string(extra, '\xA5'));
+        CaptureLog log;
+        wxLog* old = wxLog::SetActiveTarget(&log);
+        DeviceConfig d;
+        const bool loaded = d.Load(dir.File("extra.cnf"));
+        wxLog::FlushActive();
+        wxLog::SetActiveTarget(old);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(d.SaveToBuffer(), good);
+        EXPECT_FALSE(d.IsModified());
+        ASSERT_EQ(log.messages.size(), 1u);
+        EXPECT_EQ(log.messages[0], wxString::Format(wxT("LoadConfig: %lu bytes after the word table ignored"),
+                                                    static_cast<unsigned long>(extra)));
+    }
+}
+
+// A file larger than the largest configuration is refused by its size
+// alone (a sparse file of that size is never read); one byte less is read.
+// Endless input (a device file) is refused once it passes the bound.
+TEST(ConfigFile, OversizedFilesAreRefusedWithoutBeingRead)
+{
+    TempDir dir;
+    DeviceConfig c;
+    Fill(c, 20, 2);
+    const std::string good = c.SaveToBuffer();
+    const wxString path = dir.File("big.cnf");
+    WriteFile(path, good);
+    ASSERT_EQ(truncate(path.fn_str(), off_t(bv::kMaxConfigFileSize)), 0);
+    DeviceConfig d;
+    ASSERT_TRUE(d.Load(path)) << "the largest accepted size";
+    EXPECT_EQ(d.SaveToBuffer(), good);
+
+    CaptureLog log;
+    wxLog* old = wxLog::SetActiveTarget(&log);
+    ASSERT_EQ(truncate(path.fn_str(), off_t(bv::kMaxConfigFileSize + 1)), 0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(d.Load(path));
+    // 4 GiB: reading it would take seconds and all the memory.
+    ASSERT_EQ(truncate(path.fn_str(), off_t(4) << 30), 0);
+    EXPECT_FALSE(d.Load(path));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::milliseconds(200));
+    EXPECT_FALSE(d.Load(wxT("/dev/zero")));
+    wxLog::FlushActive();
+    wxLog::SetActiveTarget(old);
+    EXPECT_EQ(d.GetProviderCount(), 0) << "left reset";
+    ASSERT_EQ(log.messages.size(), 6u);
+    EXPECT_EQ(log.messages[0], wxT("LoadConfig(") + path + wxT(") failed"));
+    EXPECT_NE(log.messages[1].Find(wxT("more than any configuration")), wxNOT_FOUND) << log.messages[1];
+    EXPECT_NE(log.messages[3].Find(wxT("4294967296 bytes")), wxNOT_FOUND) << log.messages[3];
+    EXPECT_EQ(log.messages[4], wxT("LoadConfig(/dev/zero) failed"));
+    EXPECT_NE(log.messages[5].Find(wxT("more than any configuration")), wxNOT_FOUND) << log.messages[5];
+
+    // The same bound on streams.
+    std::ifstream zero("/dev/zero", std::ios::binary);
+    EXPECT_FALSE(d.LoadFrom(zero));
+}
+
+// Sending needs a sound dial-plan store for 1025/1026 only.
+TEST(ConfigFile, DamagedDialPlanStoreIsNotSendable)
+{
+    for (unsigned type : {1025u, 1026u, 1027u, 257u}) {
+        SCOPED_TRACE(type);
+        DeviceConfig c;
+        c.ApplyDefaults(type);
+        std::string why = "stale";
+        EXPECT_TRUE(bv::IsDialPlanStoreSendable(c, &why));
+        EXPECT_EQ(why, "");
+        // The numbering plan's first node points back at itself. For the
+        // types without a store these are opaque bytes.
+        const bool hasStore = type == 1025 || type == 1026;
+        const bv::DialPlanStore& s = c.GetDialPlanStore();
+        const std::size_t pool = hasStore ? s.PoolBase() : 145;
+        const std::uint16_t head = hasStore ? s.ListHeadValue(bv::DialPlanStore::kDialCodeList) : 0;
+        const std::uint8_t self[2] = {std::uint8_t(head & 0xFF), std::uint8_t(head >> 8)};
+        c.WriteMainBytes(2 * (pool + head), self, 2);
+        EXPECT_EQ(bv::IsDialPlanStoreSendable(c, &why), !hasStore);
+        if (hasStore) {
+            EXPECT_NE(why.find("cycle"), std::string::npos) << why;
+        }
+    }
 }

@@ -11,6 +11,7 @@
 #include "app/settings.h"
 #include "calllog/calllogdb.h"
 #include "com/bvcom.h"
+#include "config/config_file.h"
 #include "config/device_config.h"
 #include "config/vocabulary.h"
 #include "tools/bvtool/text_command_ui.h"
@@ -201,6 +202,14 @@ int RunDeviceCommand(const std::vector<std::string>& given)
         bv::DeviceConfig record;
         if (!record.Load(file)) {
             std::fprintf(stderr, "bvtool: cannot read the configuration file %s\n", args[2].c_str());
+            return 1;
+        }
+        // A damaged dial plan would become the device's own: refused before
+        // the port is opened.
+        std::string why;
+        if (!bv::IsDialPlanStoreSendable(record, &why)) {
+            std::fprintf(stderr, "bvtool: %s: the dial-plan store of the main block is damaged (%s); nothing sent\n",
+                         args[2].c_str(), why.c_str());
             return 1;
         }
         return ExitCode(link.WriteConfig(&record));

@@ -12,6 +12,7 @@
 #include "app/catalogs.h"
 #include "app/program_dir.h"
 #include "app/safe_save.h"
+#include "config/config_file.h"
 #include "config/device_config.h"
 #include "config/dialplan_store.h"
 #include "config/vocabulary.h"
@@ -114,14 +115,10 @@ int Print(const std::string& text)
 // Loads the file into config; on failure prints why and returns false.
 bool LoadFile(const std::string& path, bv::DeviceConfig& config)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) {
-        Fail(path + ": cannot open the file");
-        return false;
-    }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        Fail(path + ": cannot read the file");
+    // Read with the manager's bound: an oversized file is refused unread.
+    std::string bytes, reason;
+    if (!bv::ReadConfigFileBytes(PathOf(path), &bytes, &reason)) {
+        Fail(path + ": " + reason);
         return false;
     }
     if (!config.LoadFrom(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())) {

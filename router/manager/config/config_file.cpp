@@ -1,14 +1,21 @@
 // The *.cnf file: header block, main block, trace text with its length in one
 // of three encodings, provider records and the word table, little-endian,
 // without magic or version.
+#include "config/config_file.h"
+
+#include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <wx/log.h>
 
 #include "config/bvtext.h"
 #include "config/device_config.h"
+#include "config/dialplan_store.h"
 
 namespace bv {
 namespace {
@@ -151,13 +158,14 @@ bool DeviceConfig::LoadFrom(const std::uint8_t* data, std::size_t size)
     if (!r.Take(kHeaderSize, &header) || !r.Take(kMainSize, &main) || !ReadTraceLength(r, &traceLength) ||
         !r.Take(traceLength, &trace) || !r.U32(&count))
         return false;
-    // The provider count must fit in what is left before the word table, and
-    // nothing may follow the word table.
-    if (r.Left() < kWordTableSize || (r.Left() - kWordTableSize) / kProviderRecordSize < count ||
-        r.Left() != std::size_t(count) * kProviderRecordSize + kWordTableSize)
+    // The provider count must fit in what is left before the word table.
+    // Bytes after the word table belong to no part: they are ignored.
+    if (r.Left() < kWordTableSize || (r.Left() - kWordTableSize) / kProviderRecordSize < count)
         return false;
     r.Take(std::size_t(count) * kProviderRecordSize, &providers);
     r.Take(kWordTableSize, &words);
+    if (r.Left() > 0)
+        wxLogMessage(wxT("LoadConfig: %lu bytes after the word table ignored"), static_cast<unsigned long>(r.Left()));
 
     std::memcpy(m_header.data(), header, kHeaderSize);
     std::memcpy(m_main.data(), main, kMainSize);
@@ -174,8 +182,13 @@ bool DeviceConfig::LoadFrom(const std::uint8_t* data, std::size_t size)
 
 bool DeviceConfig::LoadFrom(std::istream& in)
 {
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    // Never more than the largest file: a stream without end is refused once
+    // it has passed the bound.
+    std::string bytes;
+    char chunk[64 * 1024];
+    while (bytes.size() <= kMaxConfigFileSize && in.read(chunk, sizeof chunk).gcount() > 0)
+        bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+    if (in.bad() || bytes.size() > kMaxConfigFileSize) {
         Reset();
         return false;
     }
@@ -185,11 +198,75 @@ bool DeviceConfig::LoadFrom(std::istream& in)
 bool DeviceConfig::Load(const wxString& path)
 {
     Reset();
-    std::ifstream in(static_cast<const char*>(path.fn_str()), std::ios::binary);
-    bool ok = in.is_open() && LoadFrom(in);
-    if (!ok)
+    std::string bytes, reason;
+    const bool ok = ReadConfigFileBytes(path, &bytes, &reason) &&
+                    LoadFrom(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    if (!ok) {
         wxLogMessage(BV_U8("LoadConfig(%s) failed"), path);
+        if (!reason.empty())
+            wxLogMessage(wxT("LoadConfig(%s): %s"), path, wxString::FromUTF8(reason));
+    }
     return ok;
+}
+
+bool ReadConfigFileBytes(const wxString& path, std::string* bytes, std::string* reason)
+{
+    bytes->clear();
+    std::string why;
+    // Not blocking on open: a named pipe without a writer reads as empty.
+    const int fd = ::open(static_cast<const char*>(path.fn_str()), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat st;
+    if (fd < 0) {
+        why = std::string("cannot open the file: ") + std::strerror(errno);
+    } else if (fstat(fd, &st) != 0) {
+        why = std::string("cannot examine the file: ") + std::strerror(errno);
+    } else if (S_ISDIR(st.st_mode)) {
+        why = "is a directory";
+    } else if (S_ISREG(st.st_mode) && static_cast<unsigned long long>(st.st_size) > kMaxConfigFileSize) {
+        // Refused by its size alone: nothing of it is read.
+        why = "the file has " + std::to_string(static_cast<unsigned long long>(st.st_size)) +
+              " bytes, more than any configuration (at most " + std::to_string(kMaxConfigFileSize) + ")";
+    } else {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        if (S_ISREG(st.st_mode))
+            bytes->reserve(static_cast<std::size_t>(st.st_size));
+        char chunk[64 * 1024];
+        for (;;) {
+            const ssize_t n = ::read(fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                why = std::string("cannot read the file: ") + std::strerror(errno);
+                break;
+            }
+            if (n == 0)
+                break;
+            bytes->append(chunk, static_cast<std::size_t>(n));
+            if (bytes->size() > kMaxConfigFileSize) {
+                // A file that grew, or no file at all (a device, a pipe).
+                why = "more than " + std::to_string(kMaxConfigFileSize) + " bytes, more than any configuration";
+                break;
+            }
+        }
+    }
+    if (fd >= 0)
+        ::close(fd);
+    if (why.empty())
+        return true;
+    bytes->clear();
+    bytes->shrink_to_fit();
+    if (reason)
+        *reason = why;
+    return false;
+}
+
+bool IsDialPlanStoreSendable(const DeviceConfig& config, std::string* why)
+{
+    if (why)
+        why->clear();
+    if (!DialPlanStore::GeometryFor(config.GetDeviceType()))
+        return true;
+    return config.GetDialPlanStore().CheckInvariants(why);
 }
 
 } // namespace bv

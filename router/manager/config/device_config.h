@@ -141,14 +141,18 @@ public:
     // providers appended, templates for 1025/1026). Clears the modified flag.
     void ApplyDefaults(unsigned deviceType);
 
-    // The *.cnf file (config_file.cpp). Load resets first; it returns false
-    // (and logs "LoadConfig(%s) failed") when the file cannot be opened or is
-    // short or damaged; the record is then reset again, so no half-read data
-    // remains. Save returns false when the file cannot be written completely.
+    // The *.cnf file (config_file.cpp, bounds in config_file.h). Load resets
+    // first; it returns false (and logs "LoadConfig(%s) failed") when the
+    // file cannot be opened, is short or damaged, or is larger than any
+    // configuration (refused by its size, unread); the record is then reset
+    // again, so no half-read data remains. Bytes after the word table are
+    // ignored with a log line. Save returns false when the file cannot be
+    // written completely.
     bool Load(const wxString& path);
     bool Save(const wxString& path);
     // The same format to and from memory or streams (used for atomic saves and
-    // tests). LoadFrom does not log; Load does. SaveTo and SaveToBuffer leave
+    // tests). LoadFrom logs only ignored bytes after the word table; Load
+    // logs its failures too. SaveTo and SaveToBuffer leave
     // the modified flag alone: a caller that writes a temporary file and
     // renames it clears the flag once the rename has succeeded.
     bool LoadFrom(const std::uint8_t* data, std::size_t size);
