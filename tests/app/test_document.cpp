@@ -3,6 +3,7 @@
 // lost, and saves that never lose the old file.
 #include "app/frame_fixture.h"
 #include "app/test_document_support.h"
+#include "calllog/calllog_test_util.h"
 #include "config/vocabulary.h"
 #include "config/dialplan_store.h"
 #include "pages/cell_editors.h"
@@ -255,8 +256,10 @@ TEST_F(DocumentTest, AnUnreadableOrDamagedFileIsReportedAndTheDocumentStays)
     truncated.resize(truncated.size() / 2);
     WriteBytes(PathOf("short.cnf"), truncated);
     WriteBytes(PathOf("garbage.cnf"), std::string(9000, '\x5a'));
+    WriteBytes(PathOf("huge.cnf"), ConfigBytes(257)); // then 2 GiB, sparse: refused unread
+    ASSERT_EQ(::truncate(PathOf("huge.cnf").fn_str(), off_t(2) << 30), 0);
 
-    for (const char* name : {"short.cnf", "garbage.cnf", "missing.cnf"}) {
+    for (const char* name : {"short.cnf", "garbage.cnf", "missing.cnf", "huge.cnf"}) {
         SCOPED_TRACE(name);
         answer.Clear();
         answer.SetAnswer(wxID_YES); // discard? yes - and then the file fails
@@ -273,6 +276,63 @@ TEST_F(DocumentTest, AnUnreadableOrDamagedFileIsReportedAndTheDocumentStays)
         EXPECT_EQ(frame->GetFileName(), PathOf("good.cnf"));
         EXPECT_EQ(SelectedLabel(), "Information");
     }
+}
+
+// A file with 16 bytes after the word table opens like the same file
+// without them; the extra bytes are only noted in the log.
+TEST_F(DocumentTest, AFileWithBytesAfterTheWordTableOpens)
+{
+    OpenFrame();
+    const std::string bytes = ConfigBytes(1025);
+    WriteBytes(PathOf("padded.cnf"), bytes + std::string(16, '\x11'));
+    LogCapture log;
+    OpenFile(PathOf("padded.cnf"));
+    ASSERT_NE(frame->GetConfig(), nullptr);
+    EXPECT_EQ(frame->GetConfig()->SaveToBuffer(), bytes);
+    EXPECT_FALSE(frame->GetConfig()->IsModified());
+    EXPECT_EQ(frame->GetFileName(), PathOf("padded.cnf"));
+    EXPECT_EQ(SelectedLabel(), "Durchwahlen");
+    EXPECT_TRUE(answer.Dialogs().empty());
+    EXPECT_EQ(log.Count(wxT("16 bytes after the word table ignored")), 1);
+}
+
+// A telephone-system configuration whose dial-plan store fails its check
+// (the numbering plan's first node points back at itself) is not sent: a
+// message says so and the connection is not asked at all. The sound file
+// is sent as usual.
+TEST_F(DocumentTest, SendRefusesADamagedDialPlanStore)
+{
+    OpenFrame();
+    const std::string sound = ConfigBytes(1025);
+    DeviceConfig damaged;
+    ASSERT_TRUE(damaged.LoadFrom(reinterpret_cast<const std::uint8_t*>(sound.data()), sound.size()));
+    const DialPlanStore& store = damaged.GetDialPlanStore();
+    const std::uint16_t head = store.ListHeadValue(DialPlanStore::kDialCodeList);
+    const std::uint8_t self[2] = {std::uint8_t(head & 0xFF), std::uint8_t(head >> 8)};
+    damaged.WriteMainBytes(2 * (store.PoolBase() + head), self, 2);
+    ASSERT_FALSE(damaged.GetDialPlanStore().CheckInvariants());
+    WriteBytes(PathOf("damaged.cnf"), damaged.SaveToBuffer());
+    WriteBytes(PathOf("sound.cnf"), sound);
+
+    OpenFile(PathOf("damaged.cnf"));
+    ASSERT_NE(frame->GetConfig(), nullptr);
+    FakeLink* link = UseFakeLink();
+    answer.Clear();
+    Command(kIdSend);
+    Pump(20);
+    ASSERT_EQ(answer.Dialogs().size(), 1u);
+    EXPECT_EQ(answer.Message(0), "Die Telefonanlagen-Daten dieser Konfiguration sind beschädigt.\n"
+                                 "Die Konfiguration wird deshalb nicht gesendet.");
+    EXPECT_EQ(answer.Dialogs()[0].caption, wxT("Brindeval Manager"));
+    EXPECT_TRUE(answer.Dialogs()[0].style & wxICON_ERROR);
+    EXPECT_TRUE(link->calls.empty());
+
+    OpenFile(PathOf("sound.cnf"));
+    link = UseFakeLink();
+    answer.Clear();
+    Command(kIdSend);
+    EXPECT_TRUE(answer.Dialogs().empty());
+    EXPECT_EQ(link->calls, std::vector<std::string>{"PutConfig"});
 }
 
 TEST_F(DocumentTest, SaveAsWritesTheFileEnablesSaveAndClearsTheMark)

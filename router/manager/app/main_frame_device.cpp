@@ -8,6 +8,7 @@
 #include "app/settings.h"
 #include "com/commands.h"
 #include "config/bvtext.h"
+#include "config/config_file.h"
 #include "config/device_config.h"
 #include "pages/page_util.h"
 
@@ -97,8 +98,19 @@ void MainFrame::OnSend(wxCommandEvent&)
 {
     // Saving and sending go on whatever the page's transfer returns.
     StoreCurrentPage();
-    if (config && link)
-        link->WriteConfig(config);
+    if (!config || !link)
+        return;
+    // A damaged dial plan (a list cycle, wrong counts) would become the
+    // device's own numbering plan: it is not sent, and the port stays shut.
+    std::string why;
+    if (!IsDialPlanStoreSendable(*config, &why)) {
+        wxLogMessage(wxT("PutConfig refused: dial-plan store damaged: %s"), wxString::FromUTF8(why));
+        wxMessageBox(BV_TR("Die Telefonanlagen-Daten dieser Konfiguration sind beschädigt.\n"
+                           "Die Konfiguration wird deshalb nicht gesendet."),
+                     BV_CAPTION, wxOK | wxICON_ERROR | wxCENTRE, this);
+        return;
+    }
+    link->WriteConfig(config);
 }
 
 void MainFrame::OnDeviceCommand(wxCommandEvent& event)
