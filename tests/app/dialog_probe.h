@@ -39,14 +39,14 @@ class RecordingLink : public FakeLink
 {
 public:
     std::vector<wxString> providers;
-    std::vector<wxDateTime> moments;
+    std::vector<bv::CivilTime> moments;
 
     int ClearProvider(const wxString& provider) override
     {
         providers.push_back(provider);
         return result;
     }
-    int DateTime(const wxDateTime& moment) override
+    int DateTime(const bv::CivilTime& moment) override
     {
         moments.push_back(moment);
         return result;

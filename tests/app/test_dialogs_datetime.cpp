@@ -2,7 +2,12 @@
 // and the seconds the device is handed through the DateTime command.
 #include "app/dialog_probe.h"
 #include "app/manager_dialogs.h"
-#include "config/device_time.h"
+#include "com/protocol_messages.h"
+#include "config/civil_time.h"
+#include "support/time_zone.h"
+
+#include <wx/calctrl.h>
+#include <wx/generic/calctrlg.h>
 #include "controls/entry_test_util.h"
 
 using namespace bv;
@@ -30,19 +35,20 @@ std::int64_t CivilSeconds(int y, int m, int d, int hh, int mm, int ss)
 }
 
 // The seconds a device command is given for a moment.
-std::int64_t DeviceSeconds(const wxDateTime& moment)
+std::int64_t DeviceSeconds(const CivilTime& moment)
 {
     std::uint32_t seconds = 0;
-    if (!DeviceTimeToSeconds(FromWxDateTime(moment), &seconds))
+    if (!moment.ToDeviceSeconds(&seconds))
         return -1;
     return seconds;
 }
 
+std::string Iso(const CivilTime& t) { return U8(t.Format(wxT("%Y-%m-%d %H:%M:%S"))); }
+
 TEST_F(DialogTest, DateAndTimeDialogHoldsADateAndATimeEntrySetToNow)
 {
     OpenFrame();
-    wxDateTime now = Moment(15, 5, 2007, 8, 30, 45);
-    now.SetMillisecond(678);
+    const CivilTime now = Moment(15, 5, 2007, 8, 30, 45);
     DateTimeDialog dialog(frame, now, TestPictures());
     EXPECT_EQ(U8(dialog.GetTitle()), "Datum und Uhrzeit setzen");
     EXPECT_EQ(dialog.GetName(), wxT("dialog"));
@@ -66,10 +72,8 @@ TEST_F(DialogTest, DateAndTimeDialogHoldsADateAndATimeEntrySetToNow)
     EXPECT_GE(date->GetSize().x, date->GetBestSize().x);
     EXPECT_GE(time->GetSize().x, time->GetBestSize().x);
 
-    // Untouched: the moment is now without its milliseconds.
-    const wxDateTime moment = dialog.GetMoment();
-    EXPECT_EQ(moment, Moment(15, 5, 2007, 8, 30, 45));
-    EXPECT_EQ(moment.GetMillisecond(), 0);
+    // Untouched: the moment is now.
+    EXPECT_EQ(Iso(dialog.GetMoment()), "2007-05-15 08:30:45");
 }
 
 TEST_F(DialogTest, TheMomentTakesTheDateFromTheDateEntryAndTheTimeFromTheTimeEntry)
@@ -78,7 +82,7 @@ TEST_F(DialogTest, TheMomentTakesTheDateFromTheDateEntryAndTheTimeFromTheTimeEnt
     struct Case {
         const char* what;
         std::function<void(DateEntryCtrl*, TimeEntryCtrl*)> edit;
-        wxDateTime expected;
+        CivilTime expected;
     };
     const Case cases[] = {
         {"only the time: today's date with the new time",
@@ -125,8 +129,7 @@ TEST_F(DialogTest, TheMomentTakesTheDateFromTheDateEntryAndTheTimeFromTheTimeEnt
         SCOPED_TRACE(c.what);
         DateTimeDialog dialog(frame, Moment(15, 5, 2007, 8, 30, 45), TestPictures());
         c.edit(dialog.GetDateCtrl(), dialog.GetTimeCtrl());
-        const wxDateTime moment = dialog.GetMoment();
-        EXPECT_EQ(moment.FormatISOCombined(' '), c.expected.FormatISOCombined(' '));
+        EXPECT_EQ(Iso(dialog.GetMoment()), Iso(c.expected));
     }
 }
 
@@ -155,32 +158,97 @@ TEST_F(DialogTest, DateTimeCommandSendsTheChosenMomentAsDeviceSeconds)
         entrytest::Blur(t);
         return wxID_OK;
     });
-    const wxDateTime today = wxDateTime::Today();
+    const CivilTime today = CivilTime::FromPcClock();
     Command(kIdDateTime);
     EXPECT_EQ(probe.Seen(), 1);
     EXPECT_EQ(U8(title), "Datum und Uhrzeit setzen");
     EXPECT_EQ(parent, frame);
     ASSERT_EQ(link->moments.size(), 1u);
-    const wxDateTime moment = link->moments[0];
-    EXPECT_TRUE(moment.IsSameDate(today) || moment.IsSameDate(wxDateTime::Today())) << "past midnight";
-    EXPECT_EQ(moment.GetHour(), 21);
-    EXPECT_EQ(moment.GetMinute(), 7);
-    EXPECT_EQ(moment.GetSecond(), 9);
-    EXPECT_EQ(moment.GetMillisecond(), 0);
-    EXPECT_EQ(DeviceSeconds(moment), CivilSeconds(moment.GetYear(), moment.GetMonth() + 1, moment.GetDay(), 21, 7, 9));
+    const CivilTime moment = link->moments[0];
+    const CivilTime later = CivilTime::FromPcClock();
+    EXPECT_TRUE((moment.year == today.year && moment.month == today.month && moment.day == today.day) ||
+                (moment.year == later.year && moment.month == later.month && moment.day == later.day))
+        << "past midnight";
+    EXPECT_EQ(moment.hour, 21);
+    EXPECT_EQ(moment.minute, 7);
+    EXPECT_EQ(moment.second, 9);
+    EXPECT_EQ(DeviceSeconds(moment), CivilSeconds(moment.year, moment.month, moment.day, 21, 7, 9));
     EXPECT_EQ(link->GetCommandConfig(), frame->GetConfig());
     EXPECT_TRUE(answer.Dialogs().empty()) << answer.Message(0);
 
     // Known moments and their device seconds.
-    struct Known { wxDateTime m; std::int64_t seconds; };
+    struct Known { CivilTime m; std::int64_t seconds; };
     for (const Known& k : {Known{Moment(1, 1, 1970, 0, 0, 0), 0}, Known{Moment(15, 5, 2007, 8, 30, 45), 1179217845},
                            Known{Moment(29, 2, 2024, 23, 59, 59), 1709251199}}) {
         DateTimeDialog dialog(frame, k.m, TestPictures());
-        EXPECT_EQ(DeviceSeconds(dialog.GetMoment()), k.seconds) << U8(k.m.FormatISOCombined(' '));
-        EXPECT_EQ(CivilSeconds(k.m.GetYear(), k.m.GetMonth() + 1, k.m.GetDay(), k.m.GetHour(), k.m.GetMinute(),
-                               k.m.GetSecond()),
-                  k.seconds);
+        EXPECT_EQ(DeviceSeconds(dialog.GetMoment()), k.seconds) << Iso(k.m);
+        EXPECT_EQ(CivilSeconds(k.m.year, k.m.month, k.m.day, k.m.hour, k.m.minute, k.m.second), k.seconds);
     }
+}
+
+// Under a zone with a daylight-saving gap, a moment inside the gap (typed or
+// preset) is sent as it stands: 2024-03-31 02:30:00 is 1711852200 device
+// seconds, not the 03:30 of local-time arithmetic.
+TEST_F(DialogTest, AMomentInsideTheSpringGapIsSentUnchanged)
+{
+    bvtest::ZoneAndLocale zone("Europe/Berlin");
+    OpenFrame();
+    const std::vector<std::uint8_t> gapBytes = {0x06, 0xA8, 0xCA, 0x08, 0x66};
+
+    DateTimeDialog preset(frame, Moment(31, 3, 2024, 2, 30, 0), TestPictures());
+    EXPECT_EQ(S(preset.GetTimeCtrl()->GetText()), "02:30:00");
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(cmd::DateTime(preset.GetMoment(), &bytes));
+    EXPECT_EQ(bytes, gapBytes);
+
+    DateTimeDialog typed(frame, Moment(30, 3, 2024, 1, 15, 0), TestPictures());
+    Focus(typed.GetDateCtrl());
+    Type(typed.GetDateCtrl(), wxT("31"));
+    entrytest::Blur(typed.GetDateCtrl());
+    Focus(typed.GetTimeCtrl());
+    Type(typed.GetTimeCtrl(), wxT("02"));
+    Key(typed.GetTimeCtrl(), WXK_RIGHT);
+    Type(typed.GetTimeCtrl(), wxT("30"));
+    entrytest::Blur(typed.GetTimeCtrl());
+    EXPECT_EQ(S(typed.GetTimeCtrl()->GetText()), "02:30:00");
+    EXPECT_EQ(Iso(typed.GetMoment()), "2024-03-31 02:30:00");
+    ASSERT_TRUE(cmd::DateTime(typed.GetMoment(), &bytes));
+    EXPECT_EQ(bytes, gapBytes);
+}
+
+// Escape in the open calendar closes the calendar and leaves the dialog open.
+TEST_F(DialogTest, EscapeInTheCalendarClosesOnlyTheCalendar)
+{
+    OpenFrame();
+    DateTimeDialog dialog(frame, Moment(15, 5, 2007, 8, 30, 45), TestPictures());
+    dialog.Show();
+    bvtest::Pump(50);
+    DateEntryCtrl* date = dialog.GetDateCtrl();
+    date->ToggleCalendar();
+    bvtest::Pump(100);
+    CalendarPopup* popup = date->GetCalendarPopup();
+    ASSERT_TRUE(popup->IsOpen());
+
+    // As the toolkit delivers a key: the char hook first, from the focused
+    // calendar upwards, then the key-down when nobody took it.
+    wxGenericCalendarCtrl* cal = popup->GetCalendar();
+    wxKeyEvent hook(wxEVT_CHAR_HOOK);
+    hook.SetEventObject(cal);
+    hook.m_keyCode = WXK_ESCAPE;
+    if (!cal->GetEventHandler()->ProcessEvent(hook) || hook.IsNextEventAllowed())
+        Key(cal, WXK_ESCAPE);
+    bvtest::Pump(50);
+    EXPECT_FALSE(popup->IsOpen());
+    EXPECT_TRUE(dialog.IsShown()) << "Escape closed the dialog";
+    EXPECT_EQ(Iso(dialog.GetMoment()), "2007-05-15 08:30:45");
+
+    // Outside the calendar Escape still cancels the dialog.
+    wxKeyEvent again(wxEVT_CHAR_HOOK);
+    again.SetEventObject(date);
+    again.m_keyCode = WXK_ESCAPE;
+    date->GetEventHandler()->ProcessEvent(again);
+    bvtest::Pump(50);
+    EXPECT_FALSE(dialog.IsShown());
 }
 
 TEST_F(DialogTest, CancelledDateTimeDialogSendsNothing)

@@ -4,6 +4,7 @@
 // received.
 #include "app/dialog_probe.h"
 #include "app/manager_dialogs.h"
+#include "support/time_zone.h"
 #include "calllog/calllog_test_util.h"
 #include "com/serial_port_list.h"
 #include "controls/entry_test_util.h"
@@ -95,6 +96,45 @@ TEST_F(DeviceDialogTest, DateAndTimeChosenInTheDialogSetTheDeviceClock)
     ASSERT_EQ(commands.size(), 1u);
     // 2026-06-15 13:45:30 is 1781531130 device seconds (0x6A3001FA).
     EXPECT_EQ(commands[0], (bvsim::Bytes{0x06, 0xFA, 0x01, 0x30, 0x6A}));
+}
+
+// The same under Europe/Berlin with a moment inside its spring gap: the device
+// is set to 02:30 as typed (1711852200 = 0x6608CAA8 device seconds).
+TEST_F(DeviceDialogTest, AMomentInsideTheSpringGapReachesTheDeviceUnchanged)
+{
+    bvtest::ZoneAndLocale zone("Europe/Berlin");
+    FrameOnDevice();
+    DialogProbe probe([](wxDialog* d) -> int {
+        auto* dialog = dynamic_cast<DateTimeDialog*>(d);
+        if (!dialog)
+            return wxID_NONE;
+        DateEntryCtrl* date = dialog->GetDateCtrl();
+        TimeEntryCtrl* time = dialog->GetTimeCtrl();
+        date->SetFormat(wxT("%d.%m.%Y"));
+        time->SetFormat(wxT("%H:%M:%S"));
+        Focus(date);
+        Key(date, WXK_RIGHT); // month and year first: today's month may lack a 31st
+        Type(date, wxT("03"));
+        Key(date, WXK_RIGHT);
+        Type(date, wxT("2024"));
+        Key(date, WXK_RIGHT);
+        Type(date, wxT("31"));
+        entrytest::Blur(date);
+        Focus(time);
+        Type(time, wxT("02"));
+        Key(time, WXK_RIGHT);
+        Type(time, wxT("30"));
+        Key(time, WXK_RIGHT);
+        Type(time, wxT("00"));
+        entrytest::Blur(time);
+        return wxID_OK;
+    });
+    Command(kIdDateTime);
+    EXPECT_EQ(probe.Seen(), 1);
+    EXPECT_TRUE(answer.Dialogs().empty()) << answer.Message(0);
+    const auto commands = DeviceCommands();
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0], (bvsim::Bytes{0x06, 0xA8, 0xCA, 0x08, 0x66}));
 }
 
 TEST_F(DeviceDialogTest, AnEmptyProviderAnswerClearsAllProvidersInTheDevice)

@@ -204,17 +204,19 @@ TEST_F(DialogTest, DateTimeDialogSendsTheTimeTypedIntoItsTimeEntry)
         bvtest::Pump(100);
         EXPECT_EQ(entrytest::S(t->GetText()).substr(0, 6), "06:42:");
     });
-    const wxDateTime today = wxDateTime::Today();
+    const CivilTime today = CivilTime::FromPcClock();
     Command(kIdDateTime);
     EXPECT_FALSE(driver.Forced());
     if (!realKeys)
         std::cerr << "note: the dialog got no keyboard focus; keys were sent as toolkit events\n";
     ASSERT_EQ(link->moments.size(), 1u);
-    const wxDateTime m = link->moments[0];
-    EXPECT_TRUE(m.IsSameDate(today) || m.IsSameDate(wxDateTime::Today()));
-    EXPECT_EQ(m.GetHour(), 6);
-    EXPECT_EQ(m.GetMinute(), 42);
-    EXPECT_EQ(m.GetSecond(), 0);
+    const CivilTime m = link->moments[0];
+    const CivilTime later = CivilTime::FromPcClock();
+    EXPECT_TRUE((m.year == today.year && m.month == today.month && m.day == today.day) ||
+                (m.year == later.year && m.month == later.month && m.day == later.day));
+    EXPECT_EQ(m.hour, 6);
+    EXPECT_EQ(m.minute, 42);
+    EXPECT_EQ(m.second, 0);
 }
 
 } // namespace

@@ -77,7 +77,7 @@ TEST_F(BvComTest, EveryBaseCommandLogsItsUnhandledTextAndFails)
         {"Unhandled AutoConf command", [&] { return com.AutoConf(); }},
         {"Unhandled TraceOn command", [&] { return com.TraceOn(); }},
         {"Unhandled TraceOff command", [&] { return com.TraceOff(); }},
-        {"Unhandled DateTime command", [&] { return com.DateTime(wxDateTime::Now()); }},
+        {"Unhandled DateTime command", [&] { return com.DateTime(bv::CivilTime::FromPcClock()); }},
         {"Unhandled Configure command", [&] { com.Configure(); return int(bv::kCommandFailure); }},
     };
     for (const Case& c : cases) {
@@ -147,7 +147,7 @@ TEST_F(BvComTest, FailedEntryPointsShowTheirErrorTextOnce)
         {command, box, [&] { return com.RunTraceOn(&config); }},
         {command, box, [&] { return com.RunTraceOff(&config); }},
         {command, box, [&] { return com.RunClearProvider(&config, wxEmptyString); }},
-        {command, box, [&] { return com.RunDateTime(&config, wxDateTime::Now()); }},
+        {command, box, [&] { return com.RunDateTime(&config, bv::CivilTime::FromPcClock()); }},
     };
     for (const Case& c : cases) {
         answer.Clear();
@@ -170,7 +170,7 @@ class RecordingLink : public CBVComSerial
 public:
     int result = bv::kCommandSuccess;
     wxString provider;
-    wxDateTime moment;
+    bv::CivilTime moment;
     bool busyDuringCommand = false;
     int ClearProvider(const wxString& text) override
     {
@@ -178,7 +178,7 @@ public:
         busyDuringCommand = wxIsBusy();
         return result;
     }
-    int DateTime(const wxDateTime& when) override
+    int DateTime(const bv::CivilTime& when) override
     {
         moment = when;
         return result;
@@ -233,7 +233,7 @@ TEST_F(BvComTest, ProviderClearingSendsAStarForAllProvidersAndSuccessIsSilent)
     EXPECT_FALSE(wxIsBusy());
     EXPECT_EQ(com.RunClearProvider(&config, wxT("10")), bv::kCommandSuccess);
     EXPECT_EQ(com.provider, wxT("10"));
-    const wxDateTime when(24, wxDateTime::Dec, 2026, 18, 30, 5);
+    const bv::CivilTime when{2026, 12, 24, 18, 30, 5};
     EXPECT_EQ(com.RunDateTime(&config, when), bv::kCommandSuccess);
     EXPECT_EQ(com.moment, when);
     EXPECT_TRUE(answer.Dialogs().empty());

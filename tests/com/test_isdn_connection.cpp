@@ -7,6 +7,7 @@
 #include "com/link_session.h"
 #include "config/dialplan_store.h"
 #include "support/devsim/device_simulator.h"
+#include "support/time_zone.h"
 
 #include <chrono>
 #include <mutex>
@@ -388,9 +389,16 @@ TEST_F(IsdnCapi, CommandsDialTheirCodeAndHangUp)
          IsdnNetwork::Answer::SetupAck},
         {&router,
          [](CBVComIsdn& l, bv::DeviceConfig* c) {
-             return l.RunDateTime(c, wxDateTime(9, wxDateTime::Dec, 2003, 12, 30));
+             return l.RunDateTime(c, bv::CivilTime{2003, 12, 9, 12, 30, 0});
          },
          "0" + prefix + "520912031230*", IsdnNetwork::Answer::Connect},
+        // The fields as they stand, also inside a daylight-saving gap.
+        {&router,
+         [](CBVComIsdn& l, bv::DeviceConfig* c) {
+             bvtest::ZoneAndLocale zone("Europe/Berlin");
+             return l.RunDateTime(c, bv::CivilTime{2024, 3, 31, 2, 30, 0});
+         },
+         "0" + prefix + "523103240230*", IsdnNetwork::Answer::Connect},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.digits);

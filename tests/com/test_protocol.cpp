@@ -204,7 +204,7 @@ TEST_F(ProtocolTest, SimpleCommandsSendTheirBytesAndStoreCalls)
         Bytes bytes;
     };
     std::vector<std::uint8_t> dt;
-    ASSERT_TRUE(bv::cmd::DateTime(bv::DeviceTime{2003, 12, 9, 12, 30, 5}, &dt));
+    ASSERT_TRUE(bv::cmd::DateTime(bv::CivilTime{2003, 12, 9, 12, 30, 5}, &dt));
     const std::vector<Case> cases = {
         {"AutoConf", bv::cmd::AutoConf()},
         {"ClearLast", bv::cmd::ClearLast()},

@@ -360,6 +360,6 @@ TEST(Commands, ClearProviderTextIsBounded)
     EXPECT_EQ(direct.size(), 32u);
     EXPECT_EQ(direct[1], 30);
     std::vector<std::uint8_t> bytes;
-    EXPECT_FALSE(bv::cmd::DateTime(bv::DeviceTime{1969, 12, 31, 23, 0, 0}, &bytes));
+    EXPECT_FALSE(bv::cmd::DateTime(bv::CivilTime{1969, 12, 31, 23, 0, 0}, &bytes));
     EXPECT_TRUE(bytes.empty());
 }

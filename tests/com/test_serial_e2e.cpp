@@ -146,11 +146,11 @@ TEST_F(SerialE2E, EverySimpleCommandSendsItsBytes)
         CopyRecord(host.App().Image(), record);
         host.App().Options().callsWithCommand = false;
     }
-    const wxDateTime when(24, wxDateTime::Dec, 2026, 18, 30, 5);
+    const bv::CivilTime when{2026, 12, 24, 18, 30, 5};
     std::vector<std::uint8_t> dateBytes;
-    ASSERT_TRUE(bv::cmd::DateTime(bv::FromWxDateTime(when), &dateBytes));
+    ASSERT_TRUE(bv::cmd::DateTime(when, &dateBytes));
     std::uint32_t seconds = 0;
-    ASSERT_TRUE(bv::DeviceTimeToSeconds(bv::FromWxDateTime(when), &seconds));
+    ASSERT_TRUE(when.ToDeviceSeconds(&seconds));
     ASSERT_EQ(dateBytes.size(), 5u);
     EXPECT_EQ(dateBytes[0], 0x06);
     EXPECT_EQ(dateBytes[1] | dateBytes[2] << 8 | dateBytes[3] << 16 | std::uint32_t(dateBytes[4]) << 24, seconds);

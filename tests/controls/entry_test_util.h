@@ -7,11 +7,20 @@
 #include "support/gui_test_util.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
+#include <wx/datetime.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
+
+namespace bv {
+inline void PrintTo(const CivilTime& t, std::ostream* os)
+{
+    *os << std::string(t.Format(wxT("%Y-%m-%d %H:%M:%S")).utf8_str());
+}
+} // namespace bv
 
 namespace entrytest {
 
@@ -27,11 +36,22 @@ inline bv::DateTimePictures TestPictures()
     return p;
 }
 
-inline wxDateTime Moment(int d, int m, int y, int h = 0, int mi = 0, int s = 0)
+inline bv::CivilTime Moment(int d, int m, int y, int h = 0, int mi = 0, int s = 0)
 {
-    return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(d), static_cast<wxDateTime::Month>(m - 1), y,
-                      static_cast<wxDateTime::wxDateTime_t>(h), static_cast<wxDateTime::wxDateTime_t>(mi),
-                      static_cast<wxDateTime::wxDateTime_t>(s));
+    bv::CivilTime t;
+    t.year = y;
+    t.month = m;
+    t.day = d;
+    t.hour = h;
+    t.minute = mi;
+    t.second = s;
+    return t;
+}
+
+// A day as the month calendar takes it (noon, the time of day does not count).
+inline wxDateTime CalendarDay(int d, int m, int y)
+{
+    return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(d), static_cast<wxDateTime::Month>(m - 1), y, 12);
 }
 
 enum Mods { None = 0, Shift = 1, Ctrl = 2 };
@@ -113,14 +133,14 @@ protected:
         bvtest::Pump(20);
     }
 
-    bv::DateEntryCtrl* MakeDate(const wxDateTime& value, const wxString& format = wxT("%d.%m.%Y"))
+    bv::DateEntryCtrl* MakeDate(const bv::CivilTime& value, const wxString& format = wxT("%d.%m.%Y"))
     {
         auto* c = new bv::DateEntryCtrl(panel_, wxID_ANY, value, wxDefaultPosition, wxDefaultSize, 0,
                                         wxT("wxDateCtrl"), TestPictures(), format);
         Add(c);
         return c;
     }
-    bv::TimeEntryCtrl* MakeTime(const wxDateTime& value, const wxString& format = wxT("%H:%M:%S"))
+    bv::TimeEntryCtrl* MakeTime(const bv::CivilTime& value, const wxString& format = wxT("%H:%M:%S"))
     {
         auto* c = new bv::TimeEntryCtrl(panel_, wxID_ANY, value, wxDefaultPosition, wxDefaultSize, 0,
                                         wxT("wxDateCtrl"), TestPictures(), format);

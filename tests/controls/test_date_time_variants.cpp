@@ -53,7 +53,7 @@ TEST_F(Variants, CalendarButtonOpensThePopupAndKeysMoveTheDate)
     EXPECT_EQ(c->GetMode(), DateTimeEntryCtrl::ModeIdle);
     wxGenericCalendarCtrl* cal = popup->GetCalendar();
     EXPECT_EQ(S(cal->GetName()), "CalendarCtrl");
-    EXPECT_TRUE(cal->GetDate().IsSameDate(Moment(20, 5, 2007)));
+    EXPECT_TRUE(cal->GetDate().IsSameDate(CalendarDay(20, 5, 2007)));
     // right under the control, left-aligned
     EXPECT_EQ(popup->GetScreenPosition().x, c->GetScreenRect().GetLeft());
     EXPECT_EQ(popup->GetScreenPosition().y, c->GetScreenRect().GetBottom() + 1);
@@ -90,13 +90,13 @@ TEST_F(Variants, CalendarSelectionAndToggle)
     ClickButton(c);
     bvtest::Pump(30);
     wxGenericCalendarCtrl* cal = c->GetCalendarPopup()->GetCalendar();
-    cal->SetDate(Moment(3, 5, 2007));
+    cal->SetDate(CalendarDay(3, 5, 2007));
     wxCalendarEvent sel(cal, cal->GetDate(), wxEVT_CALENDAR_SEL_CHANGED);
     cal->GetEventHandler()->ProcessEvent(sel);
     EXPECT_EQ(S(c->GetText()), "03.05.2007");
     EXPECT_TRUE(c->GetCalendarPopup()->IsOpen()) << "a changed selection keeps the popup open";
-    wxCalendarEvent dbl(cal, Moment(9, 5, 2007), wxEVT_CALENDAR_DOUBLECLICKED);
-    cal->SetDate(Moment(9, 5, 2007));
+    wxCalendarEvent dbl(cal, CalendarDay(9, 5, 2007), wxEVT_CALENDAR_DOUBLECLICKED);
+    cal->SetDate(CalendarDay(9, 5, 2007));
     cal->GetEventHandler()->ProcessEvent(dbl);
     EXPECT_EQ(S(c->GetText()), "09.05.2007");
     EXPECT_FALSE(c->GetCalendarPopup()->IsOpen());
@@ -106,6 +106,56 @@ TEST_F(Variants, CalendarSelectionAndToggle)
     EXPECT_TRUE(c->GetCalendarPopup()->IsOpen());
     ClickButton(c);
     EXPECT_FALSE(c->GetCalendarPopup()->IsOpen()) << "a second click closes it";
+}
+
+// The calendar offers and takes only the years the entry's fields can show:
+// 1970..9999 with a four-digit year, 1970..2069 with a two-digit one. A pick
+// outside (a day of December 1969 shown beside January 1970, a year after
+// 2069) leaves the entry as it is.
+TEST_F(Variants, CalendarPicksOutsideTheTypedRangeAreRefused)
+{
+    struct Case {
+        const char* format;
+        bv::CivilTime value;
+        wxDateTime pick;
+    };
+    const Case cases[] = {
+        {"%d.%m.%Y", Moment(1, 1, 1970, 9, 0, 0), CalendarDay(29, 12, 1969)},
+        {"%d.%m.%y", Moment(15, 12, 2069, 9, 0, 0), CalendarDay(2, 1, 2070)},
+        {"%d.%m.%y", Moment(1, 1, 1970, 9, 0, 0), CalendarDay(31, 12, 1969)},
+    };
+    for (const Case& k : cases) {
+        auto* c = MakeDate(k.value, wxString::FromUTF8(k.format));
+        const std::string shown = S(c->GetText());
+        ClickButton(c);
+        bvtest::Pump(30);
+        wxGenericCalendarCtrl* cal = c->GetCalendarPopup()->GetCalendar();
+        cal->SetDate(k.pick); // what a click on that day does, when the calendar lets it
+        wxCalendarEvent sel(cal, k.pick, wxEVT_CALENDAR_SEL_CHANGED);
+        cal->GetEventHandler()->ProcessEvent(sel);
+        wxCalendarEvent dbl(cal, k.pick, wxEVT_CALENDAR_DOUBLECLICKED);
+        cal->GetEventHandler()->ProcessEvent(dbl);
+        EXPECT_EQ(c->GetValue(), k.value) << k.format;
+        EXPECT_EQ(S(c->GetText()), shown) << k.format;
+        EXPECT_TRUE(cal->GetDate().IsSameDate(CalendarDay(k.value.day, k.value.month, k.value.year)))
+            << "the calendar shows the entry's date again";
+        // Keys cannot leave the range either.
+        Key(cal, k.value.year == 1970 ? WXK_PAGEUP : WXK_PAGEDOWN, Ctrl); // a year back or on
+        EXPECT_EQ(c->GetValue(), k.value) << k.format;
+        c->GetCalendarPopup()->Close();
+        c->Destroy();
+    }
+
+    // Inside the range a pick is taken, also in the last year of a two-digit
+    // picture, and stays on re-reading.
+    auto* c = MakeDate(Moment(15, 12, 2069, 9, 0, 0), wxT("%d.%m.%y"));
+    ClickButton(c);
+    bvtest::Pump(30);
+    wxGenericCalendarCtrl* cal = c->GetCalendarPopup()->GetCalendar();
+    cal->SetDate(CalendarDay(31, 12, 2069));
+    wxCalendarEvent dbl(cal, CalendarDay(31, 12, 2069), wxEVT_CALENDAR_DOUBLECLICKED);
+    cal->GetEventHandler()->ProcessEvent(dbl);
+    EXPECT_EQ(c->GetValue(), Moment(31, 12, 2069, 9, 0, 0));
 }
 
 TEST_F(Variants, SpinArrowsStepTheSelectedField)
@@ -249,7 +299,7 @@ TEST_F(Variants, RealKeyboard)
     sim.Char('4');
     sim.Char('5');
     bvtest::Pump(100);
-    EXPECT_EQ(SelectedText(d), " 5");
+    EXPECT_EQ(SelectedText(d), "05");
     sim.Char(WXK_RIGHT);
     sim.Char(WXK_UP);
     bvtest::Pump(100);

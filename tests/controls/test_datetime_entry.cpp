@@ -11,11 +11,11 @@ class FieldMode : public EntryFixture {};
 
 TEST_F(FieldMode, MonthAndDayStepsFromTheLastOfJanuary)
 {
-    const wxDateTime jan31 = Moment(31, 1, 2007, 10, 20, 30);
+    const bv::CivilTime jan31 = Moment(31, 1, 2007, 10, 20, 30);
     auto* month = InField(MakeDate(jan31), 1);
     ASSERT_EQ(month->GetSelectedField(), bv::FieldMonth);
     Key(month, WXK_UP);
-    const wxDateTime expected = jan31 + wxDateSpan::Month(); // the toolkit's month arithmetic
+    const bv::CivilTime expected = Moment(28, 2, 2007, 10, 20, 30); // the month's last day
     EXPECT_EQ(S(month->GetText()), "28.02.2007");
     EXPECT_EQ(month->GetValue(), expected);
     EXPECT_EQ(SelectedText(month), "02") << "the field stays selected";
@@ -39,10 +39,10 @@ TEST_F(FieldMode, YearsWrapAtTheirLimits)
     auto* two = InField(MakeDate(Moment(15, 6, 2069), wxT("%d.%m.%y")), 2);
     Key(two, WXK_UP);
     EXPECT_EQ(S(two->GetText()), "15.06.70");
-    EXPECT_EQ(two->GetValue().GetYear(), 1970);
+    EXPECT_EQ(two->GetValue().year, 1970);
     Key(two, WXK_DOWN);
     EXPECT_EQ(S(two->GetText()), "15.06.69");
-    EXPECT_EQ(two->GetValue().GetYear(), 2069);
+    EXPECT_EQ(two->GetValue().year, 2069);
 
     auto* four = InField(MakeDate(Moment(29, 2, 2008)), 2);
     Key(four, WXK_END);
@@ -57,7 +57,7 @@ TEST_F(FieldMode, HomeAndEnd)
 {
     struct Case {
         const char* format;
-        wxDateTime value;
+        bv::CivilTime value;
         int slot;
         int key;
         const char* expected;
@@ -108,11 +108,13 @@ TEST_F(FieldMode, LeftAndRightWrapAround)
     EXPECT_EQ(c->GetSelectedField(), bv::FieldMonth);
 }
 
+// Typing fills a field from the right like a calculator, but the field always
+// shows a whole, valid value: never a half-typed one padded with a blank.
 TEST_F(FieldMode, TypingDigits)
 {
     struct Case {
         const char* format;
-        wxDateTime value;
+        bv::CivilTime value;
         int slot;
         const char* keys;
         const char* field;     // the field's text after the keys
@@ -120,31 +122,66 @@ TEST_F(FieldMode, TypingDigits)
     };
     const Case cases[] = {
         {"%d.%m.%Y", Moment(10, 2, 2007), 2, "1960", "1970", "10.02.1970"},
-        {"%d.%m.%Y", Moment(10, 2, 2007), 2, "2", "   2", "10.02.2007"},
-        {"%d.%m.%Y", Moment(10, 2, 2007), 2, "20081", "   1", "10.02.2007"},
-        {"%d.%m.%Y", Moment(10, 2, 2007), 0, "4", " 4", "04.02.2007"},
-        {"%d.%m.%Y", Moment(10, 2, 2007), 0, "45", " 5", "05.02.2007"},
+        {"%d.%m.%Y", Moment(10, 2, 2007), 2, "2", "2000", "10.02.2000"},
+        {"%d.%m.%Y", Moment(10, 2, 2007), 2, "202", "2020", "10.02.2020"},
+        {"%d.%m.%Y", Moment(10, 2, 2007), 2, "2024", "2024", "10.02.2024"},
+        {"%d.%m.%Y", Moment(10, 2, 2007), 2, "20081", "1970", "10.02.1970"},
+        {"%d.%m.%Y", Moment(10, 2, 2007), 0, "4", "04", "04.02.2007"},
+        {"%d.%m.%Y", Moment(10, 2, 2007), 0, "45", "05", "05.02.2007"},
         {"%d.%m.%Y", Moment(10, 2, 2007), 0, "07", "07", "07.02.2007"},
-        {"%d.%m.%Y", Moment(10, 2, 2007), 0, "00", " 0", "10.02.2007"},
-        {"%d.%m.%Y", Moment(10, 2, 2007), 0, "283", " 3", "03.02.2007"},
-        {"%d.%m.%Y", Moment(10, 2, 2007), 1, "13", " 3", "10.03.2007"},
+        {"%d.%m.%Y", Moment(10, 2, 2007), 0, "0", "10", "10.02.2007"},
+        {"%d.%m.%Y", Moment(10, 2, 2007), 0, "00", "10", "10.02.2007"},
+        {"%d.%m.%Y", Moment(10, 2, 2007), 0, "283", "03", "03.02.2007"},
+        {"%d.%m.%Y", Moment(10, 2, 2007), 1, "13", "03", "10.03.2007"},
         {"%d.%m.%Y", Moment(10, 2, 2007), 1, "12", "12", "10.12.2007"},
-        {"%d.%m.%y", Moment(10, 2, 2007), 2, "123", " 3", "10.02.03"},
-        {"%H:%M:%S", Moment(1, 1, 2007, 10, 20, 30), 0, "25", " 5", "05:20:30"},
+        {"%d.%m.%Y", Moment(31, 1, 2007), 1, "2", "02", "28.02.2007"},
+        {"%d.%m.%y", Moment(10, 2, 2007), 2, "123", "03", "10.02.03"},
+        {"%d.%m.%y", Moment(10, 2, 2007), 2, "95", "95", "10.02.95"},
+        {"%H:%M:%S", Moment(1, 1, 2007, 10, 20, 30), 0, "25", "05", "05:20:30"},
         {"%H:%M:%S", Moment(1, 1, 2007, 10, 20, 30), 0, "23", "23", "23:20:30"},
-        {"%H:%M:%S", Moment(1, 1, 2007, 10, 20, 30), 1, "61", " 1", "10:01:30"},
+        {"%H:%M:%S", Moment(1, 1, 2007, 10, 20, 30), 1, "61", "01", "10:01:30"},
+        {"%H:%M:%S", Moment(1, 1, 2007, 2, 20, 47), 1, "99", "09", "02:09:47"},
         {"%H:%M:%S", Moment(1, 1, 2007, 10, 20, 30), 2, "59", "59", "10:20:59"},
         {"%H:%M:%S", Moment(1, 1, 2007, 10, 20, 30), 2, "x", "30", "10:20:30"},
         {"%I:%M %p", Moment(1, 1, 2007, 10, 20, 30), 0, "12", "12", "12:20 AM"},
-        {"%I:%M %p", Moment(1, 1, 2007, 10, 20, 30), 0, "13", " 3", "03:20 AM"},
+        {"%I:%M %p", Moment(1, 1, 2007, 10, 20, 30), 0, "13", "03", "03:20 AM"},
     };
     for (const Case& c : cases) {
         auto* e = InField(MakeDate(c.value, wxString::FromUTF8(c.format)), c.slot);
-        Type(e, wxString::FromUTF8(c.keys));
+        for (wxUniChar k : wxString::FromUTF8(c.keys)) {
+            Type(e, wxString(k));
+            // After every key each field shows digits only, and the whole text
+            // is a valid value.
+            for (const auto& f : e->GetFieldFormat().Fields()) {
+                if (f.field == bv::FieldAmPm)
+                    continue;
+                const wxString digits = e->GetText().Mid(static_cast<size_t>(f.pos), static_cast<size_t>(f.width));
+                EXPECT_TRUE(digits.IsNumber() && !digits.Contains(wxT(" ")))
+                    << c.format << " keys " << c.keys << ": " << S(e->GetText());
+            }
+            bv::CivilTime parsed;
+            EXPECT_TRUE(e->GetFieldFormat().Parse(e->GetText(), c.value, parsed)) << S(e->GetText());
+        }
         EXPECT_EQ(SelectedText(e), c.field) << c.format << " keys " << c.keys;
         Blur(e);
-        EXPECT_EQ(S(e->GetFieldFormat().Format(bv::CivilTime::FromDateTime(e->GetValue()))), c.afterCheck)
-            << c.format << " keys " << c.keys;
+        EXPECT_EQ(S(e->GetFieldFormat().Format(e->GetValue())), c.afterCheck) << c.format << " keys " << c.keys;
+        e->Destroy();
+    }
+}
+
+// A two-digit year shows a value of any century; reading the text again (a
+// check, the focus leaving, a step of another field) keeps the year.
+TEST_F(FieldMode, TwoDigitYearKeepsItsCenturyOnReReading)
+{
+    for (int year : {2075, 1969 + 100, 2100, 1999, 2024}) {
+        auto* e = InField(MakeDate(Moment(29, 2, 2100), wxT("%d.%m.%y")), 0);
+        e->SetValue(Moment(15, 6, year, 8, 0, 0));
+        e->CheckText();
+        Blur(e);
+        Focus(e);
+        Key(e, WXK_RIGHT); // the month
+        Key(e, WXK_UP);
+        EXPECT_EQ(e->GetValue(), Moment(15, 7, year, 8, 0, 0)) << year;
         e->Destroy();
     }
 }
@@ -167,10 +204,10 @@ TEST_F(FieldMode, Designator)
     EXPECT_EQ(S(c->GetText()), "09:15 AM") << "a letter of neither designator is ignored";
     Type(c, wxT("p"));
     EXPECT_EQ(S(c->GetText()), "09:15 PM");
-    EXPECT_EQ(c->GetValue().GetHour(), 21);
+    EXPECT_EQ(c->GetValue().hour, 21);
     Key(c, WXK_UP);
     EXPECT_EQ(S(c->GetText()), "09:15 AM");
-    EXPECT_EQ(c->GetValue().GetHour(), 9);
+    EXPECT_EQ(c->GetValue().hour, 9);
 }
 
 // Tab in field mode is focus navigation (the real key is tried in
@@ -202,7 +239,7 @@ TEST_F(FieldMode, TabIsFocusNavigationOnlyInFieldMode)
 class TextMode : public EntryFixture {
 protected:
     // A date entry switched to text mode by a click after the focus.
-    bv::DateEntryCtrl* InText(const wxDateTime& v)
+    bv::DateEntryCtrl* InText(const bv::CivilTime& v)
     {
         auto* c = MakeDate(v);
         Focus(c);

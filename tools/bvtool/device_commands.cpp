@@ -5,8 +5,6 @@
 #include <functional>
 #include <map>
 
-#include <wx/datetime.h>
-
 #include "app/safe_save.h"
 #include "app/settings.h"
 #include "calllog/calllogdb.h"
@@ -41,20 +39,24 @@ bool PortPath(const std::string& port, wxString* path)
     return !p.empty();
 }
 
-// "now" or "YYYY-MM-DD HH:MM[:SS]" (also with a "T").
-bool ParseMoment(const std::string& text, wxDateTime* when)
+// "now" (the PC's clock) or "YYYY-MM-DD HH:MM[:SS]" (also with a "T"): the
+// fields the device clock is set to, as written; no time zone applies.
+bool ParseMoment(const std::string& text, bv::CivilTime* when)
 {
     if (text == "now") {
-        *when = wxDateTime::Now();
+        *when = bv::CivilTime::FromPcClock();
         return true;
     }
-    wxString t = wxString::FromUTF8(text);
-    t.Replace(wxT("T"), wxT(" "));
-    wxString::const_iterator end;
-    for (const wxChar* format : {wxT("%Y-%m-%d %H:%M:%S"), wxT("%Y-%m-%d %H:%M")})
-        if (when->ParseFormat(t, format, &end) && end == t.end())
-            return true;
-    return false;
+    bv::CivilTime t;
+    char sep = 0;
+    int used = 0;
+    t.second = 0;
+    const int n = std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d%n:%2d%n", &t.year, &t.month, &t.day, &sep,
+                              &t.hour, &t.minute, &used, &t.second, &used);
+    if (n < 6 || (sep != ' ' && sep != 'T') || used != static_cast<int>(text.size()) || !t.IsValid())
+        return false;
+    *when = t;
+    return true;
 }
 
 struct Command
@@ -78,7 +80,7 @@ const std::map<std::string, Command>& Commands()
         {"traceoff", {"trace off", false, [](CBVComSerial& l, bv::DeviceConfig* c, const std::string&) { return l.RunTraceOff(c); }}},
         {"datetime", {"set the device clock (ARG: now or \"YYYY-MM-DD HH:MM:SS\")", true,
                       [](CBVComSerial& l, bv::DeviceConfig* c, const std::string& a) {
-                          wxDateTime when; // checked before
+                          bv::CivilTime when; // checked before
                           ParseMoment(a.empty() ? std::string("now") : a, &when);
                           return l.RunDateTime(c, when);
                       }}},
@@ -221,7 +223,7 @@ int RunDeviceCommand(const std::vector<std::string>& given)
     if (args.size() > (it->second.takesArgument ? 4u : 3u))
         return Usage(args[2] + ": too many arguments");
     const std::string argument = args.size() > 3 ? args[3] : std::string();
-    wxDateTime when;
+    bv::CivilTime when;
     if (it->first == "datetime" && !ParseMoment(argument.empty() ? std::string("now") : argument, &when))
         return Usage("bad date and time " + argument);
     return ExitCode(it->second.run(link, nullptr, argument));

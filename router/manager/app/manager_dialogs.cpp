@@ -76,7 +76,7 @@ bool AskProvider(wxWindow* parent, wxString* provider)
 
 // ---- Date and time -------------------------------------------------------
 
-DateTimeDialog::DateTimeDialog(wxWindow* parent, const wxDateTime& now, const DateTimePictures& pictures)
+DateTimeDialog::DateTimeDialog(wxWindow* parent, const CivilTime& now, const DateTimePictures& pictures)
     : wxDialog(parent, wxID_ANY, BV_TR("Datum und Uhrzeit setzen"), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE, kDialogName)
 {
@@ -96,12 +96,14 @@ DateTimeDialog::DateTimeDialog(wxWindow* parent, const wxDateTime& now, const Da
     CentreOnScreen();
 }
 
-wxDateTime DateTimeDialog::GetMoment()
+CivilTime DateTimeDialog::GetMoment()
 {
-    const wxDateTime date = m_date->GetValue();
-    const wxDateTime time = m_time->GetValue();
-    return wxDateTime(date.GetDay(), date.GetMonth(), date.GetYear(), time.GetHour(), time.GetMinute(),
-                      time.GetSecond(), 0);
+    CivilTime moment = m_date->GetValue();
+    const CivilTime time = m_time->GetValue();
+    moment.hour = time.hour;
+    moment.minute = time.minute;
+    moment.second = time.second;
+    return moment;
 }
 
 // ---- About box -------------------------------------------------------------

@@ -5,7 +5,6 @@
 // keeps nothing between two uses.
 #include "controls/datetime_format.h"
 
-#include <wx/datetime.h>
 #include <wx/dialog.h>
 #include <wx/font.h>
 #include <wx/string.h>
@@ -44,16 +43,18 @@ private:
 // stands for all providers), false on Cancel.
 bool AskProvider(wxWindow* parent, wxString* provider);
 
-// "Datum und Uhrzeit setzen": a date entry and a time entry, both set to now.
+// "Datum und Uhrzeit setzen": a date entry and a time entry, both set to now
+// (the PC's clock).
 class DateTimeDialog : public wxDialog
 {
 public:
-    DateTimeDialog(wxWindow* parent, const wxDateTime& now = wxDateTime::Now(),
+    DateTimeDialog(wxWindow* parent, const CivilTime& now = CivilTime::FromPcClock(),
                    const DateTimePictures& pictures = DateTimePictures::FromLocale());
 
     // Day, month and year of the date entry with hour, minute and second of
-    // the time entry, milliseconds 0 (both entries check their text first).
-    wxDateTime GetMoment();
+    // the time entry (both entries check their text first), as fields: the
+    // device clock is set to exactly these.
+    CivilTime GetMoment();
 
     DateEntryCtrl* GetDateCtrl() const { return m_date; }
     TimeEntryCtrl* GetTimeCtrl() const { return m_time; }

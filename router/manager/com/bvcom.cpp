@@ -35,7 +35,7 @@ int CBVCom::Defaults() { return Unhandled(wxT("Defaults")); }
 int CBVCom::AutoConf() { return Unhandled(wxT("AutoConf")); }
 int CBVCom::TraceOn() { return Unhandled(wxT("TraceOn")); }
 int CBVCom::TraceOff() { return Unhandled(wxT("TraceOff")); }
-int CBVCom::DateTime(const wxDateTime&) { return Unhandled(wxT("DateTime")); }
+int CBVCom::DateTime(const bv::CivilTime&) { return Unhandled(wxT("DateTime")); }
 void CBVCom::Configure() { Unhandled(wxT("Configure")); }
 void CBVCom::Write(const std::uint8_t*, std::size_t) {}
 void CBVCom::OnAck(int) {}

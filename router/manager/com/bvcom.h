@@ -18,7 +18,6 @@
 #include <memory>
 #include <vector>
 
-#include <wx/datetime.h>
 #include <wx/event.h>
 #include <wx/string.h>
 
@@ -26,6 +25,7 @@
 #include "com/protocol.h"
 #include "com/serial_port.h"
 #include "com/serial_port_list.h"
+#include "config/civil_time.h"
 
 namespace bv {
 class CapiApplication;
@@ -65,7 +65,8 @@ public:
     virtual int AutoConf();
     virtual int TraceOn();
     virtual int TraceOff();
-    virtual int DateTime(const wxDateTime& moment);
+    // Sets the device clock to the given fields (no time zone applies).
+    virtual int DateTime(const bv::CivilTime& moment);
     // Opens the connection's settings dialog.
     virtual void Configure();
     virtual void Write(const std::uint8_t* bytes, std::size_t length);
@@ -88,7 +89,7 @@ public:
     int RunTraceOn(bv::DeviceConfig* config);
     int RunTraceOff(bv::DeviceConfig* config);
     int RunClearProvider(bv::DeviceConfig* config, const wxString& provider); // empty = "*" (all)
-    int RunDateTime(bv::DeviceConfig* config, const wxDateTime& moment);
+    int RunDateTime(bv::DeviceConfig* config, const bv::CivilTime& moment);
 
     // The record of the current command (not owned) and its result.
     bv::DeviceConfig* GetCommandConfig() const { return m_config; }
@@ -163,7 +164,7 @@ public:
     int AutoConf() override;
     int TraceOn() override;
     int TraceOff() override;
-    int DateTime(const wxDateTime& moment) override;
+    int DateTime(const bv::CivilTime& moment) override;
     // The RS232 settings dialog (through the command UI).
     void Configure() override;
     // Writes to the port (from the command's thread or the timer thread).
@@ -258,7 +259,7 @@ public:
     int AutoConf() override;
     int TraceOn() override;
     int TraceOff() override;
-    int DateTime(const wxDateTime& moment) override;
+    int DateTime(const bv::CivilTime& moment) override;
     void Configure() override;
     void Write(const std::uint8_t* bytes, std::size_t length) override;
     void OnLinkDown() override;
@@ -320,7 +321,7 @@ public:
     int AutoConf() override;
     int TraceOn() override;
     int TraceOff() override;
-    int DateTime(const wxDateTime& moment) override;
+    int DateTime(const bv::CivilTime& moment) override;
     // Bit-reverses the bytes and sends them in a DATA_B3_REQ (also from the
     // link's timer thread; under the link lock).
     void Write(const std::uint8_t* bytes, std::size_t length) override;

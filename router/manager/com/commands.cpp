@@ -105,7 +105,7 @@ int CBVCom::RunClearProvider(bv::DeviceConfig* config, const wxString& provider)
     return RunCommand(config, [this, &text] { return ClearProvider(text); });
 }
 
-int CBVCom::RunDateTime(bv::DeviceConfig* config, const wxDateTime& moment)
+int CBVCom::RunDateTime(bv::DeviceConfig* config, const bv::CivilTime& moment)
 {
     return RunCommand(config, [this, &moment] { return DateTime(moment); });
 }

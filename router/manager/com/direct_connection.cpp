@@ -11,7 +11,6 @@
 #include "com/protocol_messages.h"
 #include "com/retransmit_timer.h"
 #include "config/bvtext.h"
-#include "config/device_time.h"
 
 #include <chrono>
 
@@ -276,10 +275,10 @@ int CBVComDirect::ClearProvider(const wxString& provider)
     return RunDeviceCommand(bv::cmd::ClearProvider(provider, kMaxProviderText));
 }
 
-int CBVComDirect::DateTime(const wxDateTime& moment)
+int CBVComDirect::DateTime(const bv::CivilTime& moment)
 {
     std::vector<std::uint8_t> data;
-    if (!moment.IsValid() || !bv::cmd::DateTime(bv::FromWxDateTime(moment), &data)) {
+    if (!bv::cmd::DateTime(moment, &data)) {
         wxLogMessage(wxT("DateTime: the date cannot be sent to the device"));
         return bv::kCommandFailure;
     }

@@ -466,11 +466,14 @@ int CBVComIsdn::AutoConf() { return DialCommand(wxT("80")); }
 int CBVComIsdn::TraceOn() { return DialCommand(wxT("941")); }
 int CBVComIsdn::TraceOff() { return DialCommand(wxT("940")); }
 
-int CBVComIsdn::DateTime(const wxDateTime& moment)
+int CBVComIsdn::DateTime(const bv::CivilTime& moment)
 {
-    if (!moment.IsValid()) {
+    std::uint32_t seconds = 0;
+    if (!moment.ToDeviceSeconds(&seconds)) {
         wxLogMessage(wxT("DateTime: the date cannot be sent to the device"));
         return bv::kCommandFailure;
     }
-    return DialCommand(wxT("52") + moment.Format(wxT("%d%m%y%H%M")));
+    // Day, month, two-digit year, hour and minute, as the fields stand.
+    return DialCommand(wxT("52") + wxString::Format(wxT("%02d%02d%02d%02d%02d"), moment.day, moment.month,
+                                                   moment.year % 100, moment.hour, moment.minute));
 }

@@ -50,10 +50,10 @@ std::vector<std::uint8_t> ClearProvider(const wxString& text, std::size_t maxTex
     return out;
 }
 
-bool DateTime(const DeviceTime& when, std::vector<std::uint8_t>* bytes)
+bool DateTime(const CivilTime& when, std::vector<std::uint8_t>* bytes)
 {
     std::uint32_t s = 0;
-    if (!DeviceTimeToSeconds(when, &s))
+    if (!when.ToDeviceSeconds(&s))
         return false;
     *bytes = {0x06, static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(s >> 8), static_cast<std::uint8_t>(s >> 16),
               static_cast<std::uint8_t>(s >> 24)};

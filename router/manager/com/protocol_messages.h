@@ -12,7 +12,7 @@
 
 #include <wx/string.h>
 
-#include "config/device_time.h"
+#include "config/civil_time.h"
 
 namespace bv {
 
@@ -69,9 +69,10 @@ std::vector<std::uint8_t> ClearAll();
 std::vector<std::uint8_t> TraceOn();
 std::vector<std::uint8_t> TraceOff();
 std::vector<std::uint8_t> Defaults();
-// 0x06 and the u32 device seconds of the local date and time; false when the
-// date cannot be expressed (before 1970, beyond 2099 or out of range).
-bool DateTime(const DeviceTime& when, std::vector<std::uint8_t>* bytes);
+// 0x06 and the u32 device seconds of the date and time (fields as they stand,
+// no time zone); false when the device cannot hold it (before 1970, after
+// February 2106 or a field out of range).
+bool DateTime(const CivilTime& when, std::vector<std::uint8_t>* bytes);
 std::vector<std::uint8_t> Update();
 } // namespace cmd
 

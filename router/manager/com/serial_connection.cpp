@@ -7,7 +7,6 @@
 #include "com/connection_session.h"
 #include "com/protocol_messages.h"
 #include "config/bvtext.h"
-#include "config/device_time.h"
 
 #include <mutex>
 
@@ -119,10 +118,10 @@ int CBVComSerial::AutoConf() { return SendCommand(bv::cmd::AutoConf()); }
 int CBVComSerial::TraceOn() { return SendCommand(bv::cmd::TraceOn()); }
 int CBVComSerial::TraceOff() { return SendCommand(bv::cmd::TraceOff()); }
 
-int CBVComSerial::DateTime(const wxDateTime& moment)
+int CBVComSerial::DateTime(const bv::CivilTime& moment)
 {
     std::vector<std::uint8_t> data;
-    if (!moment.IsValid() || !bv::cmd::DateTime(bv::FromWxDateTime(moment), &data)) {
+    if (!bv::cmd::DateTime(moment, &data)) {
         wxLogMessage(wxT("DateTime: the date cannot be sent to the device"));
         return bv::kCommandFailure;
     }

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include <wx/config.h>
-#include <wx/datetime.h>
 
 #include "config/bvtext.h"
 #include "config/cp1252.h"
@@ -17,10 +16,11 @@ namespace {
 
 std::string Cp(const wxString& s) { return ToCp1252(s); }
 
+// A device date in the locale's picture, without a zone and without
+// passing the fields through any time-zone arithmetic.
 std::string FormatDate(const DeviceTime& t, const wchar_t* format)
 {
-    wxDateTime dt = ToWxDateTime(t);
-    return dt.IsValid() ? Cp(dt.Format(format)) : std::string();
+    return Cp(t.Format(format));
 }
 
 // Collects lines; a line is built field by field from column 2.

@@ -2,6 +2,8 @@
 
 #include "controls/side_buttons.h"
 
+#include <algorithm>
+
 #include <wx/dcmemory.h>
 #include <wx/calctrl.h>
 #include <wx/generic/calctrlg.h>
@@ -41,6 +43,28 @@ wxBitmap CalendarPicture()
     return bmp;
 }
 
+// The month calendar works on the toolkit's local dates. Only a date goes
+// through it, built at noon (never inside a daylight-saving gap) and read
+// back as day, month and year; the time of day stays in the entry.
+wxDateTime ToCalendar(const CivilTime& t, int hour = 12, int minute = 0, int second = 0)
+{
+    // The toolkit's Gregorian calendar lacks the device's 29 February 2100.
+    const wxDateTime::Month month = static_cast<wxDateTime::Month>(t.month - 1);
+    const int day = std::min(t.day, static_cast<int>(wxDateTime::GetNumberOfDays(month, t.year)));
+    return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day), month, t.year,
+                      static_cast<wxDateTime::wxDateTime_t>(hour), static_cast<wxDateTime::wxDateTime_t>(minute),
+                      static_cast<wxDateTime::wxDateTime_t>(second));
+}
+
+CivilTime FromCalendar(const wxDateTime& d)
+{
+    CivilTime t;
+    t.year = d.GetYear();
+    t.month = static_cast<int>(d.GetMonth()) + 1;
+    t.day = d.GetDay();
+    return t;
+}
+
 } // namespace
 
 // ---- CalendarPopup ----------------------------------------------------------
@@ -59,11 +83,21 @@ CalendarPopup::CalendarPopup(DateEntryCtrl* owner)
     calendar_->Bind(wxEVT_CALENDAR_SEL_CHANGED, &CalendarPopup::OnSelChanged, this);
     calendar_->Bind(wxEVT_CALENDAR_DOUBLECLICKED, &CalendarPopup::OnDoubleClick, this);
     calendar_->Bind(wxEVT_KEY_DOWN, &CalendarPopup::OnCalendarKey, this);
+    // Escape reaches the dialog's own Escape handling as a char hook, before
+    // any key-down: it is taken here, so that it closes only the popup.
+    Bind(wxEVT_CHAR_HOOK, &CalendarPopup::OnCharHook, this);
 }
 
 void CalendarPopup::Open()
 {
-    calendar_->SetDate(owner_->GetValue());
+    const CivilTime value = owner_->GetValue();
+    CivilTime first, last;
+    first.year = owner_->GetFieldFormat().MinYear();
+    last.year = owner_->GetFieldFormat().MaxYear();
+    last.month = 12;
+    last.day = 31;
+    calendar_->SetDateRange(ToCalendar(first, 0, 0, 0), ToCalendar(last, 23, 59, 59));
+    calendar_->SetDate(ToCalendar(value));
     const wxRect r = owner_->GetScreenRect();
     Position(wxPoint(r.GetLeft(), r.GetBottom() + 1), wxSize(0, 0));
     Move(r.GetLeft(), r.GetBottom() + 1);
@@ -91,7 +125,13 @@ void CalendarPopup::OnDismiss()
 
 void CalendarPopup::TakeDate(bool close)
 {
-    owner_->SetDate(calendar_->GetDate());
+    const wxDateTime picked = calendar_->GetDate();
+    if (!picked.IsValid() || !owner_->SetDate(FromCalendar(picked))) {
+        // A date the entry cannot take: the entry keeps its value and the
+        // calendar shows it again.
+        calendar_->SetDate(ToCalendar(owner_->GetValue()));
+        return;
+    }
     if (close) {
         Close();
         closedAt_ = 0;
@@ -161,16 +201,26 @@ void CalendarPopup::OnCalendarKey(wxKeyEvent& event)
         event.Skip();
         return;
     }
-    // The entry cannot show dates before 1970 or after 9999.
-    if (d.GetYear() < 1970 || d.GetYear() > 9999)
+    // Only dates the entry can take.
+    if (!owner_->AcceptsDate(FromCalendar(d)))
         return;
     calendar_->SetDate(d);
     TakeDate(false);
 }
 
+void CalendarPopup::OnCharHook(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() != WXK_ESCAPE) {
+        event.Skip();
+        return;
+    }
+    Close();
+    closedAt_ = 0;
+}
+
 // ---- DateEntryCtrl ----------------------------------------------------------
 
-DateEntryCtrl::DateEntryCtrl(wxWindow* parent, wxWindowID id, const wxDateTime& value, const wxPoint& pos,
+DateEntryCtrl::DateEntryCtrl(wxWindow* parent, wxWindowID id, const CivilTime& value, const wxPoint& pos,
                              const wxSize& size, long style, const wxString& name,
                              const DateTimePictures& pictures, const wxString& format)
     : DateTimeEntryCtrl(parent, id, value, pos, size, style, name, format.empty() ? pictures.date : format,
@@ -197,16 +247,25 @@ void DateEntryCtrl::ToggleCalendar()
         popup_->Open();
 }
 
-void DateEntryCtrl::SetDate(const wxDateTime& date)
+bool DateEntryCtrl::AcceptsDate(const CivilTime& date) const
 {
-    if (!date.IsValid())
-        return;
     CivilTime t = GetCivilValue();
-    const CivilTime d = CivilTime::FromDateTime(date);
-    t.year = d.year;
-    t.month = d.month;
-    t.day = d.day;
-    SetValue(t.ToDateTime());
+    t.year = date.year;
+    t.month = date.month;
+    t.day = date.day;
+    return t.IsValid() && date.year >= GetFieldFormat().MinYear() && date.year <= GetFieldFormat().MaxYear();
+}
+
+bool DateEntryCtrl::SetDate(const CivilTime& date)
+{
+    if (!AcceptsDate(date))
+        return false;
+    CivilTime t = GetCivilValue();
+    t.year = date.year;
+    t.month = date.month;
+    t.day = date.day;
+    SetValue(t);
+    return true;
 }
 
 } // namespace bv

@@ -18,7 +18,8 @@ class CalendarPopup : public wxPopupTransientWindow
 public:
     explicit CalendarPopup(DateEntryCtrl* owner);
 
-    // Sets the calendar to the owner's value and shows it under the owner.
+    // Sets the calendar to the owner's value (and to the years the owner can
+    // take) and shows it under the owner. Escape closes only the popup.
     void Open();
     void Close();
     bool IsOpen() const { return shown_; }
@@ -34,6 +35,7 @@ private:
     void OnSelChanged(wxCalendarEvent& event);
     void OnDoubleClick(wxCalendarEvent& event);
     void OnCalendarKey(wxKeyEvent& event);
+    void OnCharHook(wxKeyEvent& event);
     void TakeDate(bool close);
 
     DateEntryCtrl* owner_;
@@ -46,7 +48,7 @@ class DateEntryCtrl : public DateTimeEntryCtrl
 {
 public:
     // format empty: the user's short date format (pictures.date).
-    DateEntryCtrl(wxWindow* parent, wxWindowID id, const wxDateTime& value = wxDefaultDateTime,
+    DateEntryCtrl(wxWindow* parent, wxWindowID id, const CivilTime& value = CivilTime::FromPcClock(),
                   const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize, long style = 0,
                   const wxString& name = wxT("wxDateCtrl"),
                   const DateTimePictures& pictures = DateTimePictures::FromLocale(),
@@ -56,8 +58,10 @@ public:
     CalendarPopup* GetCalendarPopup() const { return popup_; }
     // What a click on the button does: check, become idle, toggle the calendar.
     void ToggleCalendar();
-    // Sets the date part of the value, keeping the time of day.
-    void SetDate(const wxDateTime& date);
+    // Sets the date part of the value, keeping the time of day. A date whose
+    // year the format's fields cannot take is refused (false).
+    bool SetDate(const CivilTime& date);
+    bool AcceptsDate(const CivilTime& date) const;
 
 private:
     CalendarPopup* popup_;

@@ -19,7 +19,7 @@ bool IsSpace(wxUniChar c)
 
 } // namespace
 
-DateTimeEntryCtrl::DateTimeEntryCtrl(wxWindow* parent, wxWindowID id, const wxDateTime& value,
+DateTimeEntryCtrl::DateTimeEntryCtrl(wxWindow* parent, wxWindowID id, const CivilTime& value,
                                      const wxPoint& pos, const wxSize& size, long style, const wxString& name,
                                      const wxString& format, const DateTimePictures& pictures)
     : pictures_(pictures), initialSize_(size)
@@ -27,7 +27,7 @@ DateTimeEntryCtrl::DateTimeEntryCtrl(wxWindow* parent, wxWindowID id, const wxDa
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Create(parent, id, pos, size, style | wxBORDER_SUNKEN | wxWANTS_CHARS, wxDefaultValidator, name);
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
-    value_ = CivilTime::FromDateTime(value.IsValid() ? value : wxDateTime::Now());
+    value_ = value.IsValid() ? value : CivilTime::FromPcClock();
     format_ = DateTimeFormat(format.empty() ? pictures.date : format, pictures.am, pictures.pm);
     text_ = format_.Format(value_);
     SetCaret(new wxCaret(this, 1, std::max(GetClientSize().y, 1)));
@@ -53,17 +53,18 @@ void DateTimeEntryCtrl::SetSideControl(wxWindow* side)
 
 // ---- value and text ------------------------------------------------------
 
-wxDateTime DateTimeEntryCtrl::GetValue()
+CivilTime DateTimeEntryCtrl::GetValue()
 {
     CheckText();
-    return value_.ToDateTime();
+    return value_;
 }
 
-void DateTimeEntryCtrl::SetValue(const wxDateTime& value)
+void DateTimeEntryCtrl::SetValue(const CivilTime& value)
 {
     if (!value.IsValid())
         return;
-    value_ = CivilTime::FromDateTime(value);
+    value_ = value;
+    pending_.clear();
     // In the control's own format: text in another format would not parse.
     text_ = format_.Format(value_);
     if (mode_ == ModeField)
@@ -140,6 +141,7 @@ void DateTimeEntryCtrl::SelectSlot(int slot)
     }
     const int n = static_cast<int>(fields.size());
     slot_ = (slot % n + n) % n;
+    pending_.clear();
     const auto& f = fields[static_cast<size_t>(slot_)];
     selStart_ = f.pos;
     selEnd_ = f.pos + f.width;
@@ -308,16 +310,23 @@ void DateTimeEntryCtrl::FieldChar(wxUniChar k)
         return;
     EnsureFieldLayout();
     const auto& f = format_.Fields()[static_cast<size_t>(slot_)];
-    const wxString current = text_.Mid(static_cast<size_t>(f.pos), static_cast<size_t>(f.width));
-    wxString typed;
-    if (f.field == FieldAmPm)
-        typed = TypeDesignator(k, format_.Am(), format_.Pm(), f.width);
-    else if (k >= wxT('0') && k <= wxT('9'))
-        typed = TypeDigit(f.field, current, k, value_);
-    if (typed.empty())
+    if (f.field == FieldAmPm) {
+        const wxString typed = TypeDesignator(k, format_.Am(), format_.Pm(), f.width);
+        if (typed.empty())
+            return;
+        text_ = text_.Left(static_cast<size_t>(f.pos)) + typed + text_.Mid(static_cast<size_t>(f.pos + f.width));
+        CheckText();
+        SelectSlot(slot_);
+    } else if (k >= wxT('0') && k <= wxT('9')) {
+        CheckText(); // the text is in the format here; this takes over nothing new
+        const TypedDigit typed = TypeDigit(f.field, pending_, k, value_);
+        value_ = typed.value;
+        text_ = format_.Format(value_);
+        SelectSlot(slot_);
+        pending_ = typed.pending;
+    } else {
         return;
-    text_ = text_.Left(static_cast<size_t>(f.pos)) + typed + text_.Mid(static_cast<size_t>(f.pos + f.width));
-    SelectSlot(slot_);
+    }
     Refresh();
 }
 
@@ -365,6 +374,7 @@ void DateTimeEntryCtrl::OnSetFocus(wxFocusEvent& event)
 void DateTimeEntryCtrl::OnKillFocus(wxFocusEvent& event)
 {
     hasFocus_ = false;
+    pending_.clear();
     UpdateCaret();
     CheckText();
     Refresh();

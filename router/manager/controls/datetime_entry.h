@@ -7,7 +7,6 @@
 #include "controls/datetime_format.h"
 
 #include <wx/control.h>
-#include <wx/datetime.h>
 
 namespace bv {
 
@@ -17,9 +16,10 @@ public:
     enum Mode { ModeIdle = 0, ModeText = 1, ModeField = 2 };
 
     // The value as last checked: CheckText() runs first.
-    wxDateTime GetValue();
-    // Takes the value and shows it in the control's format.
-    void SetValue(const wxDateTime& value);
+    CivilTime GetValue();
+    // Takes the value and shows it in the control's format (an invalid one
+    // is ignored).
+    void SetValue(const CivilTime& value);
 
     // Replaces the entry format (field codes, see DateTimeFormat); the text is
     // the value in the new format and the first field is selected.
@@ -44,7 +44,8 @@ public:
 
 protected:
     // format empty: pictures.date; the variant decides.
-    DateTimeEntryCtrl(wxWindow* parent, wxWindowID id, const wxDateTime& value, const wxPoint& pos,
+    // value invalid: the PC's clock.
+    DateTimeEntryCtrl(wxWindow* parent, wxWindowID id, const CivilTime& value, const wxPoint& pos,
                       const wxSize& size, long style, const wxString& name, const wxString& format,
                       const DateTimePictures& pictures);
     void SetSideControl(wxWindow* side);
@@ -83,6 +84,7 @@ private:
     int slot_ = 0; // the selected field, as position in the format's field list
     wxLongLong focusTime_ = 0;
     CivilTime value_;
+    wxString pending_; // digits typed into the selected field that the next digit continues
     wxString text_;
     DateTimeFormat format_;
     DateTimePictures pictures_;

@@ -2,42 +2,6 @@
 
 namespace bv {
 
-CivilTime CivilTime::FromDateTime(const wxDateTime& dt)
-{
-    CivilTime t;
-    if (!dt.IsValid())
-        return t;
-    const wxDateTime::Tm tm = dt.GetTm();
-    t.year = tm.year;
-    t.month = tm.mon + 1;
-    t.day = tm.mday;
-    t.hour = tm.hour;
-    t.minute = tm.min;
-    t.second = tm.sec;
-    return t;
-}
-
-wxDateTime CivilTime::ToDateTime() const
-{
-    return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day), static_cast<wxDateTime::Month>(month - 1), year,
-                      static_cast<wxDateTime::wxDateTime_t>(hour), static_cast<wxDateTime::wxDateTime_t>(minute),
-                      static_cast<wxDateTime::wxDateTime_t>(second));
-}
-
-bool CivilTime::operator==(const CivilTime& o) const
-{
-    return year == o.year && month == o.month && day == o.day && hour == o.hour && minute == o.minute
-        && second == o.second;
-}
-
-int DaysInMonth(int year, int month)
-{
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month == 2 && ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0))
-        return 29;
-    return days[(month - 1) % 12];
-}
-
 int FieldOfLetter(wxUniChar letter)
 {
     static const char letters[] = "dmyYIHMSp";
@@ -172,45 +136,65 @@ CivilTime FieldToMaximum(CivilTime t, int field)
     return t;
 }
 
-wxString TypeDigit(int field, const wxString& fieldText, wxUniChar k, const CivilTime& value)
+namespace {
+
+// The range a two-digit field accepts with the other fields of value.
+void FieldRange(int field, const CivilTime& value, int* lo, int* hi)
 {
-    const wxString t = wxString(fieldText).Trim(true).Trim(false);
-    const wxString restart = wxString(wxT(' ')) + k;
+    switch (field) {
+    case FieldDay: *lo = 1; *hi = DaysInMonth(value.year, value.month); break;
+    case FieldMonth: *lo = 1; *hi = 12; break;
+    case FieldYear2: *lo = 0; *hi = 99; break;
+    case FieldHour12: *lo = 1; *hi = 12; break;
+    case FieldHour24: *lo = 0; *hi = 23; break;
+    default: *lo = 0; *hi = 59; break; // minute, second
+    }
+}
+
+CivilTime SetField(CivilTime t, int field, int n)
+{
+    switch (field) {
+    case FieldDay: t.day = n; break;
+    case FieldMonth: t.month = n; break;
+    case FieldYear2: t.year = n < 70 ? 2000 + n : 1900 + n; break;
+    case FieldYear4: t.year = n; break;
+    case FieldHour12: t.hour = n % 12 + (t.hour >= 12 ? 12 : 0); break;
+    case FieldHour24: t.hour = n; break;
+    case FieldMinute: t.minute = n; break;
+    case FieldSecond: t.second = n; break;
+    }
+    ClampDay(t);
+    return t;
+}
+
+} // namespace
+
+TypedDigit TypeDigit(int field, const wxString& pending, wxUniChar k, const CivilTime& value)
+{
+    const int digit = static_cast<int>(k.GetValue()) - '0';
+    if (digit < 0 || digit > 9 || field == FieldAmPm || field < 0 || field >= FieldCount)
+        return {value, wxString()};
 
     if (field == FieldYear4) {
-        if (t.length() >= 4)
-            return wxString(wxT("   ")) + k;
-        wxString r = wxString(wxT(' '), 3 - std::min<size_t>(t.length(), 3)) + t.Right(3) + k;
-        if (r[0] != wxT(' ') && ToInt(r) < 1970)
-            r = wxT("1970");
-        return r;
+        wxString digits = pending.length() < 4 ? pending : wxString();
+        digits += k;
+        int year = ToInt(digits);
+        for (size_t n = digits.length(); n < 4; ++n)
+            year *= 10;
+        return {SetField(value, field, std::max(year, 1970)), digits.length() < 4 ? digits : wxString()};
     }
-    if (t.length() >= 2)
-        return restart;
-    const wxString c = t + k;
-    if (c.length() < 2)
-        return wxString(wxT(' ')) + c;
-    const int n = ToInt(c);
-    bool invalid = false;
-    switch (field) {
-    case FieldDay:
-        invalid = n == 0 || n > DaysInMonth(value.year, value.month);
-        break;
-    case FieldMonth:
-        invalid = n == 0 || n > 12;
-        break;
-    case FieldHour12:
-        invalid = n == 0 || n > 12; // the 12-hour clock shows 01 to 12
-        break;
-    case FieldHour24:
-        invalid = n >= 24;
-        break;
-    case FieldMinute:
-    case FieldSecond:
-        invalid = n >= 60;
-        break;
+
+    int lo = 0, hi = 0;
+    FieldRange(field, value, &lo, &hi);
+    if (pending.length() == 1) {
+        const int n = ToInt(pending) * 10 + digit;
+        if (n >= lo && n <= hi)
+            return {SetField(value, field, n), wxString()};
     }
-    return invalid ? restart : c;
+    // The digit starts the field.
+    if (digit * 10 > hi) // no second digit can follow
+        return {digit >= lo ? SetField(value, field, digit) : value, wxString()};
+    return {digit >= lo ? SetField(value, field, digit) : value, wxString(k)};
 }
 
 wxString TypeDesignator(wxUniChar k, const wxString& am, const wxString& pm, int width)

@@ -1,24 +1,14 @@
 #pragma once
 // The fields of a date and time entry: a civil (zone-free) moment, the field
 // codes of an entry format, and the arithmetic behind stepping, Home/End and
-// typing into one field.
-#include <wx/datetime.h>
+// typing into one field. The moment is a CivilTime (config/civil_time.h): its
+// fields are never passed through time-zone arithmetic, and the length of a
+// month is the device calendar's.
+#include "config/civil_time.h"
+
 #include <wx/string.h>
 
 namespace bv {
-
-// A calendar moment without time zone; month 1 to 12.
-struct CivilTime {
-    int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
-
-    static CivilTime FromDateTime(const wxDateTime& dt);
-    // Local wxDateTime with these fields, milliseconds 0.
-    wxDateTime ToDateTime() const;
-    bool operator==(const CivilTime& o) const;
-    bool operator!=(const CivilTime& o) const { return !(*this == o); }
-};
-
-int DaysInMonth(int year, int month);
 
 // Field index = position of the letter in "dmyYIHMSp".
 enum DateTimeField {
@@ -45,11 +35,26 @@ CivilTime StepField(CivilTime t, int field, int dir);
 CivilTime FieldToMinimum(CivilTime t, int field);
 CivilTime FieldToMaximum(CivilTime t, int field);
 
-// The field text after typing the digit k into a field that shows fieldText
-// (width characters, right-aligned), with value the control's last valid
-// moment (for the length of its month). Fills from the right like a
-// calculator; a digit that would make the field invalid starts it again.
-wxString TypeDigit(int field, const wxString& fieldText, wxUniChar k, const CivilTime& value);
+// Typing a digit into a field in field mode. The field always shows a whole,
+// valid value, so the value changes with every digit:
+// - a two-digit field fills from the right like a calculator: the first digit
+//   k shows as "0k" (a 0 where the field cannot be 0, as in "07" for a day,
+//   waits for the second digit and leaves the field as it is); a second digit
+//   that gives a valid value completes the field, one that would not starts
+//   the field again; a digit that no second digit could follow (7 for a
+//   minute) completes the field at once. So 9, 9 in the minutes gives 09.
+// - the four-digit year shows the digits typed so far filled up with zeros,
+//   at least 1970 (2, 0, 2, 4 show 2000, 2000, 2020, 2024); the fourth digit
+//   completes it; a complete year below 1970 becomes 1970.
+// A day that no longer exists in the new month or year becomes the month's
+// last day. pending: the digits the next digit continues (empty when the
+// field was complete or was just selected).
+struct TypedDigit
+{
+    CivilTime value;
+    wxString pending;
+};
+TypedDigit TypeDigit(int field, const wxString& pending, wxUniChar k, const CivilTime& value);
 // The designator field after typing the letter k: am or pm (padded to width)
 // when k matches its first letter, ignoring case; empty when k matches neither.
 wxString TypeDesignator(wxUniChar k, const wxString& am, const wxString& pm, int width);

@@ -117,6 +117,17 @@ wxString DateTimeFormat::Format(const CivilTime& t) const
     return out;
 }
 
+int DateTimeFormat::MaxYear() const
+{
+    bool two = false;
+    for (const Segment& s : fields_) {
+        if (s.field == FieldYear4)
+            return 9999;
+        two = two || s.field == FieldYear2;
+    }
+    return two ? 2069 : 9999;
+}
+
 bool DateTimeFormat::Parse(const wxString& text, const CivilTime& defaults, CivilTime& out) const
 {
     int value[FieldCount];
@@ -175,7 +186,7 @@ bool DateTimeFormat::Parse(const wxString& text, const CivilTime& defaults, Civi
     CivilTime t = defaults;
     if (have[FieldYear4])
         t.year = value[FieldYear4];
-    else if (have[FieldYear2])
+    else if (have[FieldYear2] && defaults.year % 100 != value[FieldYear2])
         t.year = value[FieldYear2] + (value[FieldYear2] < 70 ? 2000 : 1900);
     if (have[FieldMonth])
         t.month = value[FieldMonth];

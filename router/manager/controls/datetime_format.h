@@ -50,7 +50,14 @@ public:
     wxString Format(const CivilTime& t) const;
     // Parses text; fields the format lacks come from defaults. Fields may be
     // padded with spaces on the left and hold fewer digits than their width.
+    // A two-digit year is the year of defaults when it ends in those digits
+    // (reading a shown value again never changes its century), otherwise the
+    // year of 1970..2069 with those digits.
     bool Parse(const wxString& text, const CivilTime& defaults, CivilTime& out) const;
+    // The years the format's fields can take: 1970..2069 with a two-digit
+    // year only, 1970..9999 otherwise.
+    int MinYear() const { return 1970; }
+    int MaxYear() const;
 
 private:
     wxString source_, am_, pm_;

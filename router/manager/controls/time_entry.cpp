@@ -6,7 +6,7 @@
 
 namespace bv {
 
-TimeEntryCtrl::TimeEntryCtrl(wxWindow* parent, wxWindowID id, const wxDateTime& value, const wxPoint& pos,
+TimeEntryCtrl::TimeEntryCtrl(wxWindow* parent, wxWindowID id, const CivilTime& value, const wxPoint& pos,
                              const wxSize& size, long style, const wxString& name,
                              const DateTimePictures& pictures, const wxString& format)
     : DateTimeEntryCtrl(parent, id, value, pos, size, style, name, format.empty() ? pictures.time : format,

@@ -11,7 +11,7 @@ class TimeEntryCtrl : public DateTimeEntryCtrl
 {
 public:
     // format empty: the user's time format (pictures.time).
-    TimeEntryCtrl(wxWindow* parent, wxWindowID id, const wxDateTime& value = wxDefaultDateTime,
+    TimeEntryCtrl(wxWindow* parent, wxWindowID id, const CivilTime& value = CivilTime::FromPcClock(),
                   const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize, long style = 0,
                   const wxString& name = wxT("wxDateCtrl"),
                   const DateTimePictures& pictures = DateTimePictures::FromLocale(),

@@ -1,6 +1,5 @@
 #include "pages/device_info_page.h"
 
-#include <wx/datetime.h>
 #include <wx/textctrl.h>
 
 #include "config/bvtext.h"
@@ -38,8 +37,8 @@ DeviceInfoPage::DeviceInfoPage(wxWindow* parent, DeviceConfig* config) : ConfigP
         config->GetFeatureText(),
         config->GetSerialNumber(),
         wxString::Format(wxT("%u"), config->GetOsVersion()),
-        ToWxDateTime(config->GetProductionDate()).Format(wxT("%x")),
-        ToWxDateTime(config->GetLastUpdateDate()).Format(wxT("%x")),
+        config->GetProductionDate().Format(wxT("%x")),
+        config->GetLastUpdateDate().Format(wxT("%x")),
     };
     for (int i = 0; i < 6; ++i)
         ShowReadOnlyValue(static_cast<wxTextCtrl*>(FindWindow(kIdType + i)), values[i]);

@@ -1,6 +1,5 @@
 #include "pages/router_settings_page.h"
 
-#include <wx/datetime.h>
 #include <wx/msgdlg.h>
 #include <wx/statbox.h>
 
@@ -199,7 +198,7 @@ void RouterSettingsPage::Fill()
     attempts->ChangeValue(wxString::Format(wxT("%u"), config->GetMaxAttempts()));
     display->SetStringSelection(GetDisplayModeName(config->GetDisplayMode()));
     announce->SetValue(config->GetRouterFlag(rflag::announceProvider));
-    clock->ChangeValue(ToWxDateTime(config->GetDeviceClock()).Format(wxT("%c")));
+    clock->ChangeValue(config->GetDeviceClock().Format(wxT("%c")));
     ignoreIsdnTime->SetValue(config->GetRouterFlag(rflag::ignoreIsdnTime));
     commandPrefix->ChangeValue(config->GetCommandPrefix());
     trunkPrefix->ChangeValue(config->GetTrunkPrefix());
