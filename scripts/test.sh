@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test (second command of the README):
-# a normal build under a UTF-8 locale, then a sanitizer build (address, undefined) under LANG=C.
+# a normal build under a UTF-8 locale and the time zone Europe/Berlin (whose
+# daylight-saving gap shows any device time passed through local-time
+# arithmetic), then a sanitizer build (address, undefined) under LANG=C and UTC.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -10,12 +12,12 @@ xvfb=(xvfb-run -a -s '-screen 0 1600x1200x24')
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
-(cd build && LANG=C.UTF-8 LC_ALL=C.UTF-8 "${xvfb[@]}" ctest --output-on-failure -j"$jobs" --timeout 300)
+(cd build && TZ=Europe/Berlin LANG=C.UTF-8 LC_ALL=C.UTF-8 "${xvfb[@]}" ctest --output-on-failure -j"$jobs" --timeout 300)
 
 if [ "${BV_SKIP_SANITIZE:-0}" != 1 ]; then
   cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DBV_SANITIZE=ON >/dev/null
   cmake --build build-san -j"$jobs"
-  (cd build-san && LANG=C LC_ALL=C ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+  (cd build-san && TZ=UTC LANG=C LC_ALL=C ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
      UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
      "${xvfb[@]}" ctest --output-on-failure -j"$jobs" --timeout 600)
 fi
