@@ -45,6 +45,10 @@ TEST_F(FrameTest, WithoutSettingsTheFrameShowsTheStartPageToolbarAndStatusBar)
     EXPECT_EQ(bar->GetToolsCount(), 8u); // six tools, two separators
     EXPECT_EQ(bar->GetToolShortHelp(kIdRead), BV_U8("Datenübertragung Endgerät -> Manager"));
     EXPECT_EQ(bar->GetToolLongHelp(kIdSend), BV_U8("Überträgt die aktuellen Einstellungen in das Endgerät"));
+    // The info tool reuses the menu label "In&fo", without its mnemonic.
+    EXPECT_EQ(bar->GetToolShortHelp(kIdAbout), wxT("Info"));
+    for (size_t i = 0; i < bar->GetToolsCount(); ++i)
+        EXPECT_FALSE(bar->GetToolByPos(int(i))->GetShortHelp().Contains(wxT("&"))) << i;
     ASSERT_NE(frame->GetStatusBar(), nullptr);
     EXPECT_EQ(frame->GetStatusBar()->GetName(), wxT("status_line"));
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), wxT("Bereit"));

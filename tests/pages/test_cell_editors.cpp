@@ -87,7 +87,9 @@ TEST_F(CellEditorTest, TextEditorEnterCommitsTypedText)
     editor->GetSelection(&from, &to);
     EXPECT_EQ(from, to);
     EXPECT_EQ(2, editor->GetInsertionPoint());
-    bvtest::TypeInto(editor, wxT("5x"));
+    // Dial strings: only digits are typed, also none of the characters a
+    // numeric filter would let through.
+    bvtest::TypeInto(editor, wxT("5x+-.,e"));
     bvtest::PressKey(editor, WXK_RETURN);
     ASSERT_EQ(1u, events.size());
     EXPECT_EQ(1234, events[0].id);

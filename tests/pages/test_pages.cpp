@@ -7,6 +7,7 @@
 #include <wx/filename.h>
 #include <wx/grid.h>
 
+#include "app/modal_answer.h"
 #include "config/device_config.h"
 #include "config/dialplan_store.h"
 #include "pages/charge_settings_page.h"
@@ -361,11 +362,17 @@ TEST_F(PageTest, ChargePagePriceTypedAndLeftWithTab)
     EXPECT_EQ(120u, config->GetChargeUnitPrice());
     EXPECT_EQ(wxT("0,12"), price->GetValue());
 
-    // An empty price in pulse mode stores "amounts"; the choice stays.
+    // An empty price is no pulse price: it is refused with a message, and the
+    // price and the choice stay as stored.
+    bvtest::ModalAnswer answer;
     price->ChangeValue(wxEmptyString);
     ASSERT_TRUE(host->Leave(page));
-    EXPECT_EQ(0u, config->GetChargeUnitPrice());
+    EXPECT_EQ(120u, config->GetChargeUnitPrice());
+    EXPECT_EQ(wxT("0,12"), price->GetValue());
     EXPECT_EQ(2, Find<wxComboBox>(page, 1100)->GetSelection());
+    ASSERT_EQ(1u, answer.Dialogs().size());
+    EXPECT_EQ("Erlaubt sind Beträge von 0,001 bis 9,999.\nDer eingegebene Betrag wurde nicht übernommen.",
+              answer.Message(0));
 }
 
 // ---- Device information ------------------------------------------------------

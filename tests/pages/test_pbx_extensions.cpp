@@ -356,6 +356,24 @@ TEST_F(ExtensionsPageTest, SetAndClearADiversion)
     EXPECT_EQ("0711123", saved->GetDialPlanStore().GetDiversion("21", 1));
 }
 
+TEST_F(ExtensionsPageTest, ADiversionWithOtherCharactersThanDigitsIsRefusedWithAMessage)
+{
+    Select({"21"});
+    EditDiversion(1, wxT("0711123"));
+    // What a numeric filter lets through (pasted text still gets into the editor).
+    for (const wxChar* text : {wxT("+49711"), wxT("0711-5"), wxT("0711.5"), wxT("0711,5"), wxT("07e11")}) {
+        SCOPED_TRACE(Utf8(text));
+        DialogScript script;
+        script.Answer(wxID_OK);
+        EditDiversion(1, text);
+        ASSERT_EQ(1u, script.Dialogs().size());
+        EXPECT_EQ("Eine Rufnummer darf nur aus Ziffern bestehen. Änderung nicht durchgeführt.", script.Message(0));
+        EXPECT_EQ("Brindeval Manager", script.Dialogs()[0].caption);
+        EXPECT_EQ("0711123", Store().GetDiversion("21", 1));
+        EXPECT_EQ("0711123", Utf8(DiversionCell(1)));
+    }
+}
+
 TEST_F(ExtensionsPageTest, DifferingDiversionsShowDashesAndEscapeChangesNothing)
 {
     Store().SetDiversion("21", "23", 0);

@@ -8,6 +8,7 @@
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
 
+#include "config/report.h"
 #include "pages/cell_editors.h"
 #include "pages/money_text.h"
 #include "pages/pbx_settings_page.h"
@@ -288,11 +289,14 @@ TEST_F(PbxSettingsPageTest, PinIsEnteredTwice)
     };
     const Case cases[] = {
         {{"1234", "1234"}, nullptr, "1234"},
-        {{"123456", "123456"}, nullptr, "1234"},  // cut to four
         {{"5678", "5679"}, "Die PINs stimmen nicht überein. Änderung nicht durchgeführt.", "1234"},
         {{"12"}, "Die PIN muss aus mindestens vier Zeichen bestehen. Änderung nicht durchgeführt.", "1234"},
         {{nullptr}, nullptr, "1234"},
         {{"9999", nullptr}, nullptr, "1234"},
+        // Characters cp1252 lacks would arrive as '?': refused, not changed.
+        {{"12\u0142" "4"}, "Die PIN enthält ein Zeichen, das das Gerät nicht speichern kann. Änderung nicht "
+                            "durchgeführt.", "1234"},
+        {{"\u20AC\u00E4" "12", "\u20AC\u00E4" "12"}, nullptr, "\x80\xE4" "12"},  // the euro sign is cp1252
     };
     EXPECT_EQ("3952", Store().GetPin());
     for (const Case& c : cases) {
@@ -320,8 +324,101 @@ TEST_F(PbxSettingsPageTest, PinIsEnteredTwice)
         EXPECT_EQ(c.stored, Store().GetPin());
         (void)before;
     }
+
+    // Both fields take four characters: a fifth typed one does not appear,
+    // so nothing typed is cut off silently.
+    DialogScript script;
+    script.TypeKeys(wxT("123456")).TypeKeys(wxT("1234"));
+    Store().SetPin("9876");
+    Click(PbxSettingsPage::kIdPin);
+    EXPECT_EQ(0u, script.Pending());
+    EXPECT_EQ(2u, script.Dialogs().size());
+    EXPECT_EQ("1234", Store().GetPin());
+
     auto saved = SaveAndReload(*config, "pin");
     EXPECT_EQ("1234", saved->GetDialPlanStore().GetPin());
+}
+
+TEST_F(PbxSettingsPageTest, APinTheStoreRefusesIsReported)
+{
+    Build();
+    // The store is damaged after the page was built: every setter refuses.
+    const std::uint8_t bad[2] = {0xFE, 0x7F};
+    config->WriteMainBytes(Store().ControlBase() * 2, bad, 2);
+    ASSERT_FALSE(Store().IsUsable());
+    DialogScript script;
+    script.Type(wxT("4321")).Type(wxT("4321")).Answer(wxID_OK);
+    Click(PbxSettingsPage::kIdPin);
+    EXPECT_EQ(0u, script.Pending());
+    ASSERT_EQ(3u, script.Dialogs().size());
+    EXPECT_EQ("Die PIN konnte nicht gespeichert werden. Änderung nicht durchgeführt.", script.Message(2));
+    EXPECT_EQ("Brindeval Manager", script.Dialogs()[2].caption);
+}
+
+TEST_F(PbxSettingsPageTest, AnMsnWithOtherCharactersThanDigitsIsRefusedWithAMessage)
+{
+    Store().AssignToMsn("3344", "21");
+    Build();
+    // What a numeric filter lets through (pasted text still gets into the editor).
+    for (const wxChar* text : {wxT("+493012"), wxT("30-12"), wxT("30.12"), wxT("30,12"), wxT("3e12")}) {
+        SCOPED_TRACE(Utf8(text));
+        DialogScript script;
+        script.Answer(wxID_OK);
+        NewMsn(text);
+        ASSERT_EQ(1u, script.Dialogs().size());
+        EXPECT_EQ("Eine Rufnummer darf nur aus Ziffern bestehen. Änderung nicht durchgeführt.", script.Message(0));
+        EXPECT_EQ("Brindeval Manager", script.Dialogs()[0].caption);
+        EXPECT_EQ((V{"3344"}), StoredMsns());
+        EXPECT_EQ((V{"3344"}), ListTexts());
+
+        // Renaming keeps the old MSN with its extensions.
+        script.Clear();
+        script.Answer(wxID_OK);
+        SelectRows(msns, {0});
+        Activate(msns, 0);
+        FinishEditor(text);
+        ASSERT_EQ(1u, script.Dialogs().size());
+        EXPECT_EQ((V{"3344"}), StoredMsns());
+        EXPECT_EQ((V{"3344"}), ListTexts());
+        EXPECT_EQ((V{"21"}), Assigned("3344"));
+    }
+}
+
+TEST_F(PbxSettingsPageTest, TheAssignmentEqualsTheSelectionAlsoForDeletedExtensions)
+{
+    // 77 was an extension assigned to the MSN and has been deleted since
+    // (the extensions page removes only its entry).
+    ASSERT_TRUE(Store().AddEntry("77", 2, 1));
+    Store().AssignToMsn("3344", "21");
+    Store().AssignToMsn("3344", "77");
+    ASSERT_TRUE(Store().RemoveEntry("77", 2, 1));
+    Build();
+    EXPECT_EQ(wxNOT_FOUND, assigned->FindString(wxT("77")));
+    AssignOnly({wxT("21"), wxT("22")});
+    EXPECT_EQ((V{"21", "22"}), Assigned("3344"));
+
+    auto saved = SaveAndReload(*config, "assigned");
+    std::vector<std::string> savedAssigned;
+    saved->GetDialPlanStore().ListAssigned("3344", savedAssigned);
+    std::sort(savedAssigned.begin(), savedAssigned.end());
+    EXPECT_EQ((V{"21", "22"}), savedAssigned);
+
+    // The printout lists the MSN's extensions as the list box selects them.
+    MoneyConventions money;
+    const std::vector<std::string> lines = BuildReportLines(*config, money, nullptr);
+    const auto msnLine = std::find_if(lines.begin(), lines.end(),
+                                      [](const std::string& l) { return l.find("MSN 3344") != std::string::npos; });
+    ASSERT_NE(lines.end(), msnLine);
+    std::string block;
+    for (auto it = msnLine; it != lines.end() && it != msnLine + 4; ++it)
+        block += *it + "\n";
+    EXPECT_NE(std::string::npos, block.find(" 21 ")) << block;
+    EXPECT_NE(std::string::npos, block.find(" 22 ")) << block;
+    EXPECT_EQ(std::string::npos, block.find("77")) << block;
+
+    // Deselecting everything leaves no assignment at all.
+    AssignOnly({});
+    EXPECT_TRUE(Assigned("3344").empty());
 }
 
 TEST_F(PbxSettingsPageTest, LanguageChangeShowsTheNoticeOnce)

@@ -72,6 +72,26 @@ public:
         });
     }
 
+    // A text entry dialog confirmed with OK after typing text one character
+    // at a time (as the keyboard inserts it, so that the field's limits apply).
+    DialogScript& TypeKeys(const wxString& text)
+    {
+        return Then([text](wxDialog* dialog) {
+            auto* entry = dynamic_cast<wxTextEntryDialog*>(dialog);
+            EXPECT_NE(nullptr, entry);
+            if (!entry)
+                return int(wxID_CANCEL);
+            for (wxWindow* child : entry->GetChildren())
+                if (auto* field = dynamic_cast<wxTextCtrl*>(child)) {
+                    field->ChangeValue(wxString());
+                    for (wxUniChar c : text)
+                        field->WriteText(wxString(c));
+                }
+            entry->TransferDataFromWindow();
+            return int(wxID_OK);
+        });
+    }
+
     const std::vector<Shown>& Dialogs() const { return shown; }
     std::size_t Pending() const { return actions.size(); }
     void Clear() { shown.clear(); }

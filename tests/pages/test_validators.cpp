@@ -4,6 +4,7 @@
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 
+#include "app/modal_answer.h"
 #include "pages/money_text.h"
 #include "pages/validators.h"
 #include "page_test_util.h"
@@ -17,22 +18,27 @@ struct AmountCase
     const wchar_t* text;
     std::uint32_t stored;
     const wchar_t* shown;
+    bool cut;  // above the largest amount: cut, and the user is told
 };
 
 const AmountCase kAmountCases[] = {
-    {L"1,5", 1500, L"1,50"},   {L"0,065", 65, L"0,065"}, {L",5", 500, L"0,50"},
-    {L"1,2345", 1234, L"1,234"}, {L"9,999", 9999, L"9,999"}, {L"10", 9990, L"9,99"},
-    {L"12,5", 9990, L"9,99"},  {L"1.5", 1000, L"1,00"},  {L"abc", 0, L"0,00"},
-    {L"", 0, L"0,00"},         {L"0,06", 60, L"0,06"},   {L"4294967297", 9990, L"9,99"},
-    {L"0,0009", 0, L"0,00"},   {L"1,5,7", 1500, L"1,50"},
+    {L"1,5", 1500, L"1,50", false},     {L"0,065", 65, L"0,065", false}, {L",5", 500, L"0,50", false},
+    {L"1,2345", 1234, L"1,234", false}, {L"9,999", 9999, L"9,999", false}, {L"10", 9990, L"9,99", true},
+    {L"12,5", 9990, L"9,99", true},     {L"1.5", 1000, L"1,00", false},  {L"abc", 0, L"0,00", false},
+    {L"", 0, L"0,00", false},           {L"0,06", 60, L"0,06", false},   {L"4294967297", 9990, L"9,99", true},
+    {L"0,0009", 0, L"0,00", false},     {L"1,5,7", 1500, L"1,50", false}, {L"10,000", 9990, L"9,99", true},
 };
+
+const char kCutMessage[] = "Erlaubt sind Beträge von 0,00 bis 9,999.\nDer eingegebene Betrag wurde auf 9,99 begrenzt.";
 
 TEST(AmountText, ParsesAndFormatsTheTable)
 {
     for (const AmountCase& c : kAmountCases) {
         SCOPED_TRACE(wxString(c.text).utf8_string());
-        const std::uint32_t value = ParseAmount(c.text, ',');
+        bool tooLarge = !c.cut;
+        const std::uint32_t value = ParseAmount(c.text, ',', &tooLarge);
         EXPECT_EQ(c.stored, value);
+        EXPECT_EQ(c.cut, tooLarge);
         EXPECT_EQ(wxString(c.shown), FormatAmount(value, wxT(",")));
     }
 }
@@ -58,17 +64,22 @@ TEST(AmountText, SeparatorFallsBackFromMonetaryToNumericToComma)
     EXPECT_EQ(wxT(","), AmountSeparator(c));
 }
 
-// An amount validator bound to a plain variable.
+// An amount validator bound to a plain variable, with a smallest amount.
 class VariableAmount : public AmountValidator
 {
 public:
-    explicit VariableAmount(std::uint32_t* target) : AmountValidator(nullptr), target(target) {}
+    explicit VariableAmount(std::uint32_t* target, std::uint32_t minimum = 0)
+        : AmountValidator(nullptr), target(target), minimum(minimum)
+    {
+    }
     wxObject* Clone() const override { return new VariableAmount(*this); }
     std::uint32_t getValue() override { return *target; }
     void setValue(std::uint32_t v) override { *target = v; }
+    std::uint32_t GetMinimum() const override { return minimum; }
 
 private:
     std::uint32_t* target;
+    std::uint32_t minimum;
 };
 
 class ValidatorTest : public ::testing::Test
@@ -121,14 +132,78 @@ TEST_F(ValidatorTest, AmountTransfersParseStoreAndReformat)
     wxTextCtrl* text = MakeText(VariableAmount(&value), 5);
     ASSERT_TRUE(panel->TransferDataToWindow());
     EXPECT_EQ(wxT("0,065"), text->GetValue());
+    bvtest::ModalAnswer answer;
     for (const AmountCase& c : kAmountCases) {
         SCOPED_TRACE(wxString(c.text).utf8_string());
+        answer.Clear();
         text->ChangeValue(c.text);
         EXPECT_TRUE(panel->TransferDataFromWindow());
         EXPECT_EQ(c.stored, value);
         EXPECT_EQ(wxString(c.shown), text->GetValue());
+        // A cut input is never silent: the message names the range and the
+        // amount stored; the field already shows it.
+        ASSERT_EQ(c.cut ? 1u : 0u, answer.Dialogs().size());
+        if (c.cut) {
+            EXPECT_EQ(kCutMessage, answer.Message(0));
+            EXPECT_EQ(wxT("Brindeval Manager"), answer.Dialogs()[0].caption);
+            EXPECT_TRUE(answer.Dialogs()[0].style & wxICON_WARNING);
+        }
     }
+    // The shown amount is taken again without a word.
+    answer.Clear();
+    EXPECT_TRUE(panel->TransferDataFromWindow());
+    EXPECT_TRUE(answer.Dialogs().empty());
     EXPECT_TRUE(panel->Validate());
+}
+
+TEST_F(ValidatorTest, AmountBelowTheMinimumIsRefusedWithAMessage)
+{
+    std::uint32_t value = 120;
+    wxTextCtrl* text = MakeText(VariableAmount(&value, 1), 5);
+    ASSERT_TRUE(panel->TransferDataToWindow());
+    bvtest::ModalAnswer answer;
+    for (const wchar_t* input : {L"", L"0", L"0,000", L"abc", L"0,0004"}) {
+        SCOPED_TRACE(wxString(input).utf8_string());
+        answer.Clear();
+        text->ChangeValue(input);
+        EXPECT_TRUE(panel->TransferDataFromWindow());
+        EXPECT_EQ(120u, value);
+        EXPECT_EQ(wxT("0,12"), text->GetValue());
+        ASSERT_EQ(1u, answer.Dialogs().size());
+        EXPECT_EQ("Erlaubt sind Beträge von 0,001 bis 9,999.\nDer eingegebene Betrag wurde nicht übernommen.",
+                  answer.Message(0));
+    }
+    answer.Clear();
+    text->ChangeValue(wxT("0,001"));
+    EXPECT_TRUE(panel->TransferDataFromWindow());
+    EXPECT_EQ(1u, value);
+    EXPECT_TRUE(answer.Dialogs().empty());
+
+    // A disabled field neither stores nor complains.
+    text->Disable();
+    text->ChangeValue(wxEmptyString);
+    EXPECT_TRUE(panel->TransferDataFromWindow());
+    EXPECT_TRUE(answer.Dialogs().empty());
+}
+
+TEST_F(ValidatorTest, LeavingACutAmountShowsTheMessageAfterTheFocusMoved)
+{
+    std::uint32_t value = 0;
+    wxTextCtrl* amount = MakeText(VariableAmount(&value), 5);
+    wxTextCtrl* other = MakeText(DigitsValidator(3), 40);
+    panel->TransferDataToWindow();
+    bvtest::ModalAnswer answer;
+    amount->SetFocus();
+    bvtest::Pump(50);
+    amount->SelectAll();
+    bvtest::TypeInto(amount, wxT("12,5"));
+    bvtest::PressKey(nullptr, WXK_TAB);
+    bvtest::Pump(50);
+    EXPECT_EQ(9990u, value);
+    EXPECT_EQ(wxT("9,99"), amount->GetValue());
+    ASSERT_EQ(1u, answer.Dialogs().size());
+    EXPECT_EQ(kCutMessage, answer.Message(0));
+    EXPECT_TRUE(other->HasFocus());
 }
 
 TEST_F(ValidatorTest, AmountFilterPassesDigitsSeparatorAndControlKeysOnly)

@@ -10,6 +10,7 @@
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
+#include <wx/utils.h>
 
 using namespace bv;
 
@@ -84,8 +85,10 @@ void MainFrame::CreateMenus()
 void MainFrame::CreateToolbar()
 {
     wxToolBar* bar = wxFrame::CreateToolBar(wxNO_BORDER | wxTB_FLAT | wxTB_HORIZONTAL, wxID_ANY, wxT("toolbar"));
+    // The tooltips reuse menu labels: their mnemonic ampersands must not show.
     auto add = [bar](int id, ToolbarImage image, const wxString& shortHelp, const wxString& longHelp) {
-        bar->AddTool(id, wxEmptyString, GetToolbarImage(image), wxNullBitmap, wxITEM_NORMAL, shortHelp, longHelp);
+        bar->AddTool(id, wxEmptyString, GetToolbarImage(image), wxNullBitmap, wxITEM_NORMAL,
+                     wxStripMenuCodes(shortHelp, wxStrip_Mnemonics), longHelp);
     };
     add(kIdNew, kToolNew, BV_TR("Neu"), BV_TR("Erstellt ein neues Dokument."));
     add(kIdOpen, kToolOpen, BV_TR("Öffnen"), BV_TR("Öffnet ein bestehendes Dokument"));

@@ -45,7 +45,7 @@ CellTextEditor::CellTextEditor(wxListCtrl* list, int row, int column, const wxSt
     const wxRect cell = ListCellRect(list, row, column);
     Create(list, wxID_ANY, initialText, wxPoint(cell.x - 2, cell.y - 2),
            wxSize(cell.width + 7, cell.height + 6), wxTE_PROCESS_ENTER,
-           NumericFilterValidator(wxFILTER_NUMERIC));
+           NumericFilterValidator(wxFILTER_DIGITS));
     // Focus first: the toolkit may select the whole text when a field gains
     // the focus.
     SetFocus();

@@ -17,8 +17,10 @@ namespace bv {
 wxRect ListCellRect(wxListCtrl* list, int row, int column);
 void SendEndLabelEdit(wxListCtrl* list, int row, int column, const wxString& text);
 
-// A numeric text field over the cell. Enter commits the text; Escape and
-// losing the focus cancel, which still sends the event with the initial text.
+// A text field over the cell that takes typed digits only (the cells it edits
+// hold dial strings, which the store keeps as digits). Enter commits the text;
+// Escape and losing the focus cancel, which still sends the event with the
+// initial text.
 class CellTextEditor : public wxTextCtrl
 {
 public:

@@ -80,13 +80,25 @@ ChargeSettingsPage::ChargeSettingsPage(wxWindow* parent, DeviceConfig* config)
 
     SetSizer(page);
     Layout();
-
-    const int shown = stored == kNoCharges ? kModeNone : stored == kAmounts ? kModeAmounts : kModePulses;
-    mode->SetSelection(shown);
-    price->Enable(shown == kModePulses);
+    ShowStoredMode();
 }
 
 ChargeSettingsPage::~ChargeSettingsPage() = default;
+
+void ChargeSettingsPage::ShowStoredMode()
+{
+    const unsigned stored = config->GetChargeUnitPrice();
+    const int shown = stored == kNoCharges ? kModeNone : stored == kAmounts ? kModeAmounts : kModePulses;
+    if (mode->GetSelection() != shown)
+        mode->SetSelection(shown);
+    price->Enable(shown == kModePulses);
+}
+
+bool ChargeSettingsPage::TransferDataToWindow()
+{
+    ShowStoredMode();
+    return ConfigPage::TransferDataToWindow();
+}
 
 void ChargeSettingsPage::OnMode(wxCommandEvent& event)
 {

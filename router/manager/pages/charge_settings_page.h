@@ -13,6 +13,8 @@ namespace bv {
 
 // The pulse price: shows nothing while the mode is not "pulses" and stores
 // only while its field is enabled, so a disabled field never changes the mode.
+// A pulse costs at least 0,001: an empty or zero price (which the record
+// would read as "amounts") is refused with a message and the price stays.
 class ChargePriceValidator : public AmountValidator
 {
 public:
@@ -21,6 +23,7 @@ public:
     wxObject* Clone() const override { return new ChargePriceValidator(*this); }
     std::uint32_t getValue() override;
     void setValue(std::uint32_t value) override;
+    std::uint32_t GetMinimum() const override { return 1; }
     bool TransferToWindow() override;
 };
 
@@ -37,9 +40,13 @@ public:
     ChargeSettingsPage(wxWindow* parent, DeviceConfig* config);
     ~ChargeSettingsPage() override;
 
+    // The choice and the price field show the stored mode, then the price.
+    bool TransferDataToWindow() override;
+
 private:
     void OnMode(wxCommandEvent& event);
     void ChangeMode(int mode);
+    void ShowStoredMode();
 
     std::uint16_t rememberedPrice;
     wxComboBox* mode = nullptr;

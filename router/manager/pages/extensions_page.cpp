@@ -536,8 +536,13 @@ void ExtensionsPage::SetDiversion(int type, const wxString& newText)
     if (newText == shown)
         return;
     const std::string text = StoreBytes(newText);
-    if (!IsDigits(text))
-        return;  // a dial string has digits only; keep what is shown
+    if (!IsDigits(text)) {
+        // The editor takes digits only; pasted text can still hold others.
+        // The cell keeps what is stored.
+        wxMessageBox(BV_TR("Eine Rufnummer darf nur aus Ziffern bestehen. Änderung nicht durchgeführt."),
+                     BV_CAPTION, wxOK | wxICON_WARNING, this);
+        return;
+    }
     const std::string prefix = LineAccessPrefix();
     if (!text.empty() && !prefix.empty() && !BeginsWith(text, prefix)) {
         // An internal target must be one of the listed extensions.

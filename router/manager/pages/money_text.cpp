@@ -48,7 +48,7 @@ wxString FormatAmount(std::uint32_t v, const wxString& separator)
     return text;
 }
 
-std::uint32_t ParseAmount(const wxString& text, wxUniChar separator)
+std::uint32_t ParseAmount(const wxString& text, wxUniChar separator, bool* tooLarge)
 {
     std::uint32_t value = 0;
     int state = 0;  // 0: whole units; 1..4: separator seen plus fraction digits read
@@ -70,7 +70,9 @@ std::uint32_t ParseAmount(const wxString& text, wxUniChar separator)
     }
     static const std::uint32_t factor[5] = {1000, 1000, 100, 10, 1};
     const std::uint64_t product = static_cast<std::uint64_t>(value) * factor[state];
-    return product > 9999 ? 9990 : static_cast<std::uint32_t>(product);
+    if (tooLarge)
+        *tooLarge = product > kMaxAmount;
+    return product > kMaxAmount ? kCutAmount : static_cast<std::uint32_t>(product);
 }
 
 } // namespace bv

@@ -22,9 +22,15 @@ wxString AmountSeparator(const MoneyConventions& conventions);
 // fraction digits when the last digit is not 0, else two ("1,50", "0,065").
 wxString FormatAmount(std::uint32_t thousandths, const wxString& separator);
 
+// The largest amount an entry field takes (9,999 units), and what a larger
+// input is cut to (9,99).
+constexpr std::uint32_t kMaxAmount = 9999;
+constexpr std::uint32_t kCutAmount = 9990;
+
 // Reads an amount typed into an entry field: digits, at most one separator
 // and up to three fraction digits; reading stops at the first other
-// character. Results above 9999 become 9990.
-std::uint32_t ParseAmount(const wxString& text, wxUniChar separator);
+// character. Results above kMaxAmount become kCutAmount; *tooLarge (when
+// given) tells whether that happened.
+std::uint32_t ParseAmount(const wxString& text, wxUniChar separator, bool* tooLarge = nullptr);
 
 } // namespace bv

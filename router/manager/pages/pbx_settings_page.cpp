@@ -390,7 +390,15 @@ void PbxSettingsPage::EditMsn(long row, const std::string& oldMsn, const std::st
         RemoveMsnRow(row);
         return;
     }
-    bool refused = !IsDigits(newMsn);
+    if (!IsDigits(newMsn)) {
+        // The editor takes digits only; pasted text can still hold others.
+        Info(this, BV_TRN("Eine Rufnummer darf nur aus Ziffern bestehen. Änderung nicht durchgeführt."));
+        if (oldMsn.empty())
+            msnList->DeleteItem(row);
+        ShowMsn(SelectedMsnRow());
+        return;
+    }
+    bool refused = false;
     std::vector<std::string> msns;
     store.ListMsns(msns);
     for (const std::string& m : msns)
@@ -470,18 +478,21 @@ void PbxSettingsPage::OnAssign(wxCommandEvent&)
         return;
     const std::string msn = StoreBytes(msnList->GetItemText(row));
     DialPlanStore& store = Store();
-    std::vector<std::string> before;
+    std::vector<std::string> before, wanted;
     store.ListAssigned(msn, before);
-    // Make the assignment equal the selection, touching only what changed.
+    for (unsigned i = 0; i < assigned->GetCount(); ++i)
+        if (assigned->IsSelected(int(i)))
+            wanted.push_back(StoreBytes(assigned->GetString(i)));
+    // The assignment becomes the selection: every number not selected goes,
+    // also one the list no longer shows (an extension deleted meanwhile).
+    // Unassigning first frees room for what is added.
     bool ok = true;
-    for (unsigned i = 0; i < assigned->GetCount(); ++i) {
-        const std::string n = StoreBytes(assigned->GetString(i));
-        const bool was = std::find(before.begin(), before.end(), n) != before.end();
-        if (assigned->IsSelected(int(i)) && !was)
-            ok &= store.AssignToMsn(msn, n);
-        else if (!assigned->IsSelected(int(i)) && was)
+    for (const std::string& n : before)
+        if (std::find(wanted.begin(), wanted.end(), n) == wanted.end())
             ok &= store.UnassignFromMsn(msn, n);
-    }
+    for (const std::string& n : wanted)
+        if (std::find(before.begin(), before.end(), n) == before.end())
+            ok &= store.AssignToMsn(msn, n);
     if (!ok)
         ShowMsn(row);
 }
@@ -558,8 +569,8 @@ void PbxSettingsPage::OnPin(wxCommandEvent&)
 void PbxSettingsPage::AskPin()
 {
     std::string pin;
-    if (AskNewPin(this, StoreText(Store().GetPin()), &pin))
-        Store().SetPin(pin);
+    if (AskNewPin(this, StoreText(Store().GetPin()), &pin) && !Store().SetPin(pin))
+        Info(this, BV_TRN("Die PIN konnte nicht gespeichert werden. Änderung nicht durchgeführt."));
 }
 
 } // namespace bv

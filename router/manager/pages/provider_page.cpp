@@ -22,6 +22,9 @@ namespace bv {
 
 namespace {
 
+// providerTariff keeps one byte per provider: the largest code it can hold.
+constexpr unsigned kMaxTariffCode = 0xFF;
+
 // A read-only choice editor that only Enter, Space or a double click open:
 // typed characters do not start it.
 class TariffEditor : public wxGridCellChoiceEditor
@@ -248,7 +251,9 @@ void ProviderPage::BuildRows()
             if (config->GetProviderNumber(i) != n)
                 continue;
             const unsigned tariff = config->GetProviderFlags(i) & 0x7FFF;
-            if (tariff == 0)
+            // The choice is stored in one byte: a record whose code does not
+            // fit could never be chosen, so it is not offered at all.
+            if (tariff == 0 || tariff > kMaxTariffCode)
                 continue;
             offered = true;
             const wxString name = config->GetProviderName(i);
@@ -278,9 +283,11 @@ bool ProviderPage::TransferDataFromWindow()
 void ProviderPage::OnCellChanged(wxGridEvent& event)
 {
     const int row = event.GetRow();
-    if (event.GetCol() == 1 && row >= 0 && row < static_cast<int>(rowProvider.size()))
-        config->SetProviderTariff(static_cast<int>(rowProvider[row]),
-                                  static_cast<unsigned>(LeadingNumber(grid->GetCellValue(row, 1)) & 0xFF));
+    if (event.GetCol() == 1 && row >= 0 && row < static_cast<int>(rowProvider.size())) {
+        const unsigned long code = LeadingNumber(grid->GetCellValue(row, 1));
+        if (code <= kMaxTariffCode)
+            config->SetProviderTariff(static_cast<int>(rowProvider[row]), static_cast<unsigned>(code));
+    }
     event.Skip();
 }
 

@@ -65,11 +65,45 @@ bool AmountValidator::TransferToWindow()
 
 bool AmountValidator::TransferFromWindow()
 {
+    Commit(false);
+    return true;
+}
+
+void AmountValidator::Commit(bool deferNotice)
+{
     wxTextCtrl* text = GetTextCtrl();
     if (!text)
-        return true;
-    setValue(ParseAmount(text->GetValue(), separator[0]));
-    return TransferToWindow();
+        return;
+    bool tooLarge = false;
+    const std::uint32_t value = ParseAmount(text->GetValue(), separator[0], &tooLarge);
+    const bool active = text->IsEnabled();
+    const std::uint32_t minimum = GetMinimum();
+    wxString notice;
+    if (active && value < minimum) {
+        notice = wxString::Format(
+            BV_TR("Erlaubt sind Beträge von %s bis %s.\nDer eingegebene Betrag wurde nicht übernommen."),
+            FormatAmount(minimum, separator), FormatAmount(kMaxAmount, separator));
+    } else {
+        setValue(value);
+        if (active && tooLarge)
+            notice = wxString::Format(
+                BV_TR("Erlaubt sind Beträge von %s bis %s.\nDer eingegebene Betrag wurde auf %s begrenzt."),
+                FormatAmount(minimum, separator), FormatAmount(kMaxAmount, separator),
+                FormatAmount(value, separator));
+    }
+    // The field shows what is stored before anyone reads the message.
+    TransferToWindow();
+    if (notice.empty())
+        return;
+    if (deferNotice)
+        CallAfter([this, notice] { ShowNotice(notice); });
+    else
+        ShowNotice(notice);
+}
+
+void AmountValidator::ShowNotice(const wxString& text)
+{
+    wxMessageBox(text, BV_CAPTION, wxOK | wxICON_WARNING | wxCENTRE, GetWindow());
 }
 
 bool AmountValidator::Validate(wxWindow*)
@@ -87,7 +121,8 @@ void AmountValidator::OnChar(wxKeyEvent& event)
 
 void AmountValidator::OnKillFocus(wxFocusEvent& event)
 {
-    TransferFromWindow();
+    // A message box must not open while the focus is moving.
+    Commit(true);
     event.Skip();
 }
 

@@ -22,6 +22,13 @@ KeyClass ClassifyKey(const wxKeyEvent& event, wxUniChar* character);
 // form. Subclasses bind it to one field of the record through getValue() and
 // setValue(). Typing accepts digits, the decimal separator and control keys;
 // leaving the field parses and reformats it at once.
+//
+// Nothing is changed without a word: an input above the largest amount is
+// cut (ParseAmount) and an input below the field's minimum is not taken (the
+// field shows the stored amount again); either way a message box names the
+// allowed range. When the field is left the message comes once the focus
+// has moved; when the page's data is transferred it comes at once. A
+// disabled field shows no message.
 class AmountValidator : public wxValidator
 {
 public:
@@ -30,6 +37,8 @@ public:
 
     virtual std::uint32_t getValue() = 0;
     virtual void setValue(std::uint32_t value) = 0;
+    // The smallest amount the field takes (0 unless a subclass says more).
+    virtual std::uint32_t GetMinimum() const { return 0; }
 
     bool TransferToWindow() override;
     bool TransferFromWindow() override;
@@ -43,9 +52,16 @@ protected:
 
     DeviceConfig* config;
 
+    // Shows the message about a cut or refused input: a warning box with the
+    // program's caption.
+    virtual void ShowNotice(const wxString& text);
+
 private:
     void OnChar(wxKeyEvent& event);
     void OnKillFocus(wxFocusEvent& event);
+    // Parses, stores and reformats; a message is shown at once or, with
+    // deferNotice, after the current event.
+    void Commit(bool deferNotice);
 
     wxString separator;
 
