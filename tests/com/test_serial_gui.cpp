@@ -278,21 +278,27 @@ TEST_F(SerialFrameTest, EscapeCancelsASimpleCommand)
     ASSERT_NE(frame->GetConfig(), nullptr);
     host.SetStall(0, false); // the command is acknowledged and never answered
 
+    // A short press, as a hand gives it (about 120 ms).
     std::chrono::steady_clock::time_point pressed{};
     wxUIActionSimulator sim;
     int ticks = 0;
+    bool down = false;
     DuringCommand press([&] {
         if (++ticks == 10) {
             pressed = std::chrono::steady_clock::now();
             sim.KeyDown(WXK_ESCAPE);
-        } else if (ticks == 20) {
+            down = true;
+        } else if (ticks == 16) {
             sim.KeyUp(WXK_ESCAPE);
+            down = false;
             return true;
         }
         return false;
     });
     Command(kIdClearAll);
     const double took = SecondsSince(pressed);
+    if (down)
+        sim.KeyUp(WXK_ESCAPE); // never leave the key held for the tests that follow
     Pump(30);
     ASSERT_NE(pressed, std::chrono::steady_clock::time_point{});
     EXPECT_LT(took, 1.0);

@@ -38,6 +38,7 @@ void GuiCommandUi::SetDialogShownHook(void (*hook)(TransferDialog*))
 void GuiCommandUi::BeginCommand(Kind kind, const wxString& title)
 {
     m_escape = false;
+    m_escapeDown = wxGetKeyState(WXK_ESCAPE); // a key held from before is no cancel
     // No input reaches the program's windows while the command runs.
     m_noInput = std::make_unique<wxWindowDisabler>();
     m_busy = std::make_unique<wxBusyCursor>();
@@ -67,17 +68,24 @@ void GuiCommandUi::Pump()
         return;
     }
     // A simple command: keep the windows painted (they take no input).
+    NoteEscape();
     const long now = static_cast<long>(wxGetLocalTimeMillis().GetLo());
     if (now - m_lastPump >= 0 && now - m_lastPump < 30)
         return;
     m_lastPump = now;
     if (wxTheApp)
         wxTheApp->Yield(true);
-    // The windows take no input while the command runs, so Escape is read
-    // from the keyboard itself, while one of the program's windows has the
-    // focus.
-    if (!m_escape && wxGetKeyState(WXK_ESCAPE) && wxTheApp && wxTheApp->IsActive())
+    NoteEscape();
+}
+
+void GuiCommandUi::NoteEscape()
+{
+    // The windows are disabled, so no key event reaches them: Escape is read
+    // from the keyboard itself while the program is the active one.
+    const bool down = wxGetKeyState(WXK_ESCAPE);
+    if (down && !m_escapeDown && wxTheApp && wxTheApp->IsActive())
         m_escape = true;
+    m_escapeDown = down;
 }
 
 bool GuiCommandUi::CancelRequested()

@@ -43,8 +43,13 @@ private:
     TransferDialog* m_dialog = nullptr;
     std::unique_ptr<wxBusyCursor> m_busy;
     std::unique_ptr<wxWindowDisabler> m_noInput;
+    // Escape while the windows take no input: the keyboard's state, read at
+    // every pass; a press counts when the key goes down during the command.
+    void NoteEscape();
+
     long m_lastPump = 0;
     bool m_escape = false;
+    bool m_escapeDown = false;
 };
 
 // The process's GuiCommandUi, installed as the default of all connections.
