@@ -1,5 +1,6 @@
 // Sort history, the queries a virtual list and the printout use, and the text
 // forms of stored values.
+#include "support/time_zone.h"
 #include "calllog/calllogquery.h"
 #include "calllog/calltypes.h"
 #include "calllog/sorthistory.h"
@@ -107,6 +108,20 @@ TEST(CallFormatTest, DeviceTimesInTheLocaleForm)
         EXPECT_EQ(FormatCallTime(c.seconds), wxString::FromUTF8(c.time)) << c.seconds;
         EXPECT_EQ(FormatDeviceTime(c.seconds, "%c"), wxString::FromUTF8(c.full)) << c.seconds;
     }
+}
+
+// Under German conventions in a zone with a daylight-saving gap the call
+// log shows the device's 02:30 as 02:30 and never appends a zone name (the
+// German %c picture ends with %Z).
+TEST(CallFormatTest, DeviceTimesKeepTheGapAndShowNoZone)
+{
+    bvtest::ZoneAndLocale zone("Europe/Berlin", "de_DE.UTF-8");
+    if (!zone.LocaleOk())
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    const auto gap = static_cast<std::uint32_t>(bvtest::kGapSeconds);
+    EXPECT_EQ(FormatCallDate(gap), wxT("31.03.2024"));
+    EXPECT_EQ(FormatCallTime(gap), wxT("02:30:00"));
+    EXPECT_EQ(FormatDeviceTime(gap, "%c"), wxT("So 31 M\u00e4r 2024 02:30:00"));
 }
 
 class QueryTest : public ::testing::Test

@@ -3,7 +3,6 @@
 #include "config/device_time.h"
 
 #include <clocale>
-#include <ctime>
 
 namespace bv {
 namespace {
@@ -15,25 +14,6 @@ const char* const kTypeTexts[kCallTypeCount] = {
 const char* const kShortCodes[kCallTypeCount] = {
     "AS+", "AS-", "ES+", "ES-", "AD+", "AD-", "ED+", "ED-",
 };
-
-const int kMonthStart[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
-
-std::tm ToTm(std::uint32_t seconds)
-{
-    DeviceTime c = DeviceTimeFromSeconds(seconds);
-    std::tm t = {};
-    t.tm_year = c.year - 1900;
-    t.tm_mon = c.month - 1;
-    t.tm_mday = c.day;
-    t.tm_hour = c.hour;
-    t.tm_min = c.minute;
-    t.tm_sec = c.second;
-    t.tm_wday = static_cast<int>((seconds / 86400 + 4) % 7); // 1970-01-01 was a Thursday
-    bool leap = c.year % 4 == 0;
-    t.tm_yday = kMonthStart[c.month - 1] + (leap && c.month > 2 ? 1 : 0) + c.day - 1;
-    t.tm_isdst = 0;
-    return t;
-}
 
 } // namespace
 
@@ -94,10 +74,9 @@ wxString FormatCallDuration(std::int64_t seconds)
 
 wxString FormatDeviceTime(std::uint32_t seconds, const char* format)
 {
-    std::tm t = ToTm(seconds);
-    char buf[256];
-    std::size_t n = std::strftime(buf, sizeof buf, format, &t);
-    return wxString(buf, wxConvLibc, n);
+    // The device's own fields through the locale's picture, never a zone (the
+    // German %c picture ends with %Z).
+    return DeviceTimeFromSeconds(seconds).Format(wxString::FromUTF8(format));
 }
 
 wxString FormatCallDate(std::uint32_t seconds)
