@@ -10,6 +10,7 @@
 #include "controls/entry_test_util.h"
 #include "support/devsim/pty_device.h"
 
+#include <memory>
 #include <mutex>
 #include <wx/textdlg.h>
 
@@ -60,81 +61,64 @@ protected:
     bvsim::PtyDevice device;
 };
 
+// The date and time typed into the clock dialog reach the device as typed,
+// also under Europe/Berlin with a moment inside its spring gap.
 TEST_F(DeviceDialogTest, DateAndTimeChosenInTheDialogSetTheDeviceClock)
 {
-    FrameOnDevice();
-    DialogProbe probe([](wxDialog* d) -> int {
-        auto* dialog = dynamic_cast<DateTimeDialog*>(d);
-        if (!dialog)
-            return wxID_NONE;
-        // The pictures of this test; the user's come from the locale.
-        DateEntryCtrl* date = dialog->GetDateCtrl();
-        TimeEntryCtrl* time = dialog->GetTimeCtrl();
-        date->SetFormat(wxT("%d.%m.%Y"));
-        time->SetFormat(wxT("%H:%M:%S"));
-        Focus(date);
-        Type(date, wxT("15"));
-        Key(date, WXK_RIGHT);
-        Type(date, wxT("06"));
-        Key(date, WXK_RIGHT);
-        Type(date, wxT("2026"));
-        entrytest::Blur(date);
-        Focus(time);
-        Type(time, wxT("13"));
-        Key(time, WXK_RIGHT);
-        Type(time, wxT("45"));
-        Key(time, WXK_RIGHT);
-        Type(time, wxT("30"));
-        entrytest::Blur(time);
-        return wxID_OK;
-    });
-    Command(kIdDateTime);
-    EXPECT_EQ(probe.Seen(), 1);
-    EXPECT_TRUE(answer.Dialogs().empty()) << answer.Message(0);
-    EXPECT_EQ(frame->GetLink()->GetResult(), kCommandSuccess);
-    const auto commands = DeviceCommands();
-    ASSERT_EQ(commands.size(), 1u);
-    // 2026-06-15 13:45:30 is 1781531130 device seconds (0x6A3001FA).
-    EXPECT_EQ(commands[0], (bvsim::Bytes{0x06, 0xFA, 0x01, 0x30, 0x6A}));
-}
-
-// The same under Europe/Berlin with a moment inside its spring gap: the device
-// is set to 02:30 as typed (1711852200 = 0x6608CAA8 device seconds).
-TEST_F(DeviceDialogTest, AMomentInsideTheSpringGapReachesTheDeviceUnchanged)
-{
-    bvtest::ZoneAndLocale zone("Europe/Berlin");
-    FrameOnDevice();
-    DialogProbe probe([](wxDialog* d) -> int {
-        auto* dialog = dynamic_cast<DateTimeDialog*>(d);
-        if (!dialog)
-            return wxID_NONE;
-        DateEntryCtrl* date = dialog->GetDateCtrl();
-        TimeEntryCtrl* time = dialog->GetTimeCtrl();
-        date->SetFormat(wxT("%d.%m.%Y"));
-        time->SetFormat(wxT("%H:%M:%S"));
-        Focus(date);
-        Key(date, WXK_RIGHT); // month and year first: today's month may lack a 31st
-        Type(date, wxT("03"));
-        Key(date, WXK_RIGHT);
-        Type(date, wxT("2024"));
-        Key(date, WXK_RIGHT);
-        Type(date, wxT("31"));
-        entrytest::Blur(date);
-        Focus(time);
-        Type(time, wxT("02"));
-        Key(time, WXK_RIGHT);
-        Type(time, wxT("30"));
-        Key(time, WXK_RIGHT);
-        Type(time, wxT("00"));
-        entrytest::Blur(time);
-        return wxID_OK;
-    });
-    Command(kIdDateTime);
-    EXPECT_EQ(probe.Seen(), 1);
-    EXPECT_TRUE(answer.Dialogs().empty()) << answer.Message(0);
-    const auto commands = DeviceCommands();
-    ASSERT_EQ(commands.size(), 1u);
-    EXPECT_EQ(commands[0], (bvsim::Bytes{0x06, 0xA8, 0xCA, 0x08, 0x66}));
+    struct Case
+    {
+        const char* zone;
+        const wchar_t *day, *month, *year, *hour, *minute, *second;
+        bvsim::Bytes sent;
+    };
+    const Case cases[] = {
+        // 2026-06-15 13:45:30 is 1781531130 device seconds (0x6A3001FA).
+        {nullptr, L"15", L"06", L"2026", L"13", L"45", L"30", {0x06, 0xFA, 0x01, 0x30, 0x6A}},
+        // 2024-03-31 02:30:00 does not exist in Berlin; the device gets it as
+        // typed (1711852200 = 0x6608CAA8).
+        {"Europe/Berlin", L"31", L"03", L"2024", L"02", L"30", L"00", {0x06, 0xA8, 0xCA, 0x08, 0x66}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone ? c.zone : "process zone");
+        std::unique_ptr<bvtest::ZoneAndLocale> zone;
+        if (c.zone)
+            zone = std::make_unique<bvtest::ZoneAndLocale>(c.zone);
+        FrameOnDevice();
+        const std::size_t before = DeviceCommands().size();
+        DialogProbe probe([&c](wxDialog* d) -> int {
+            auto* dialog = dynamic_cast<DateTimeDialog*>(d);
+            if (!dialog)
+                return wxID_NONE;
+            // The pictures of this test; the user's come from the locale.
+            DateEntryCtrl* date = dialog->GetDateCtrl();
+            TimeEntryCtrl* time = dialog->GetTimeCtrl();
+            date->SetFormat(wxT("%d.%m.%Y"));
+            time->SetFormat(wxT("%H:%M:%S"));
+            Focus(date);
+            Key(date, WXK_RIGHT); // month and year first: today's month may lack the day
+            Type(date, c.month);
+            Key(date, WXK_RIGHT);
+            Type(date, c.year);
+            Key(date, WXK_RIGHT);
+            Type(date, c.day);
+            entrytest::Blur(date);
+            Focus(time);
+            Type(time, c.hour);
+            Key(time, WXK_RIGHT);
+            Type(time, c.minute);
+            Key(time, WXK_RIGHT);
+            Type(time, c.second);
+            entrytest::Blur(time);
+            return wxID_OK;
+        });
+        Command(kIdDateTime);
+        EXPECT_EQ(probe.Seen(), 1);
+        EXPECT_TRUE(answer.Dialogs().empty()) << answer.Message(0);
+        EXPECT_EQ(frame->GetLink()->GetResult(), kCommandSuccess);
+        const auto commands = DeviceCommands();
+        ASSERT_EQ(commands.size(), before + 1);
+        EXPECT_EQ(commands.back(), c.sent);
+    }
 }
 
 TEST_F(DeviceDialogTest, AnEmptyProviderAnswerClearsAllProvidersInTheDevice)
