@@ -184,7 +184,7 @@ int RunDeviceCommand(const std::vector<std::string>& given)
         bv::DeviceConfig record;
         const int result = link.ReadConfig(&record);
         if (result != bv::kCommandSuccess || g_signal != 0)
-            return ExitCode(result == bv::kCommandSuccess ? bv::kCommandCancelled : result);
+            return ExitCode(result);
         const unsigned type = record.GetDeviceType();
         if (!bv::IsAcceptedOnRead(type))
             std::fprintf(stderr, "bvtool: note: the manager does not edit device type %u\n", type);

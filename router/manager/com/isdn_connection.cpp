@@ -192,9 +192,7 @@ void CBVComIsdn::OnWaitSlice()
 void CBVComIsdn::OnCancel()
 {
     wxLogMessage(wxT("CBVComIsdn: command cancelled by the user"));
-    const auto latest = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCancelMs);
-    if (m_deadline > latest)
-        m_deadline = latest;
+    SetDeadline(kCancelMs); // the cancel is set: only ever shortens the bound
     if (m_state == kConnected && m_session->Running()) {
         m_session->Cancel(); // DISC first; the call is cleared when the link is down
     } else if (m_state == kConnected || m_state == kCalling || m_state == kDialling) {

@@ -24,7 +24,7 @@ void LinkSession::Begin(DeviceConfig* config, DeviceProtocol::Mode mode)
 {
     std::lock_guard<std::recursive_mutex> lock(m_link.Mutex());
     m_protocol.PrepareTransfer(config, mode);
-    m_endReason = EndReason::None;
+    m_cancelled = false;
     m_lastFrames = m_link.FramesAccepted();
     m_lastActivity = Clock::now();
     m_running = true;
@@ -62,50 +62,39 @@ void LinkSession::Abort()
         OnLinkDown();
 }
 
-bool LinkSession::Supervise(Clock::time_point now)
+void LinkSession::Supervise(Clock::time_point now)
 {
     if (!m_running)
-        return true;
+        return;
     const unsigned frames = m_link.FramesAccepted();
     if (frames != m_lastFrames) {
         m_lastFrames = frames;
         m_lastActivity = now;
     }
-    if (m_endReason == EndReason::Cancelled) {
+    if (m_cancelled) {
         if (now >= m_cancelDeadline) {
             wxLogMessage(wxT("Link: no answer to the disconnect of a cancelled command"));
             Abort();
         }
-    } else if (now - m_lastActivity >= std::chrono::milliseconds(m_inactivityMs)) {
-        wxLogMessage(wxT("Link: nothing received from the device for %u ms"), m_inactivityMs);
-        m_endReason = EndReason::Inactive;
+    } else if (now - m_lastActivity >= std::chrono::milliseconds(kInactivityMs)) {
+        wxLogMessage(wxT("Link: nothing received from the device for %u ms"), kInactivityMs);
         Abort();
     }
-    return !m_running;
 }
 
 void LinkSession::Cancel(Clock::time_point now)
 {
     std::lock_guard<std::recursive_mutex> lock(m_link.Mutex());
-    if (!m_running || m_endReason == EndReason::Cancelled)
+    if (!m_running || m_cancelled)
         return;
     wxLogMessage(wxT("Link: command cancelled by the user"));
-    m_endReason = EndReason::Cancelled;
+    m_cancelled = true;
     m_cancelDeadline = now + std::chrono::milliseconds(kCancelGraceMs);
     const int state = m_link.State();
     if (state >= kLinkConnected && state <= kLinkRejectSentRemoteBusy)
         m_link.Close(); // DISC; the device's UA or DM ends the link
     else if (state != kLinkDisconnectSent)
         Abort();
-}
-
-void LinkSession::TransportFailed()
-{
-    if (!m_running)
-        return;
-    if (m_endReason == EndReason::None)
-        m_endReason = EndReason::TransportFailed;
-    Abort();
 }
 
 void LinkSession::Write(const std::uint8_t* bytes, std::size_t size)

@@ -18,7 +18,7 @@
 // Supervise() after every read, so that a device that falls silent while
 // the manager waits for its next message (nothing outstanding, T1 stopped)
 // ends the command after kInactivityMs; a transport that fails or hangs up
-// calls TransportFailed(), and the user's cancel calls Cancel().
+// calls Abort(), and the user's cancel calls Cancel().
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -45,9 +45,6 @@ public:
     // How long a cancelled command waits for the device's answer to its DISC.
     static constexpr unsigned kCancelGraceMs = 400;
 
-    // Why a session was ended from outside the link (None: by the link itself).
-    enum class EndReason { None, Inactive, TransportFailed, Cancelled };
-
     explicit LinkSession(LinkVariant variant = LinkVariant::Serial, TimeoutTimer* timer = nullptr);
     ~LinkSession() override;
 
@@ -66,22 +63,18 @@ public:
     bool Running() const { return m_running; }
     int Result() const { return m_protocol.Result(); }
     // Ends a running command at once (link down without disconnect; the call
-    // records received so far are stored).
+    // records received so far are stored): a transport that failed or hung
+    // up, a device gone silent, a cancel without answer.
     void Abort();
 
     // On the waiting loop's thread, after every read: ends the command when
     // no good frame arrived for the inactivity time, or when a cancel's
-    // grace time is over. True when the session is no longer running.
-    bool Supervise(Clock::time_point now = Clock::now());
+    // grace time is over.
+    void Supervise(Clock::time_point now = Clock::now());
     // The user cancelled: a link that is up is disconnected (DISC) and gets
     // kCancelGraceMs for the device's answer; otherwise the link is aborted.
     void Cancel(Clock::time_point now = Clock::now());
-    // The transport failed or hung up: the command ends at once.
-    void TransportFailed();
-    bool CancelRequested() const { return m_endReason == EndReason::Cancelled; }
-    EndReason GetEndReason() const { return m_endReason; }
-    // Tests shorten the inactivity time.
-    void SetInactivityMs(unsigned ms) { m_inactivityMs = ms; }
+    bool CancelRequested() const { return m_cancelled; }
 
     LinkControl& Link() { return m_link; }
     DeviceProtocol& Protocol() { return m_protocol; }
@@ -107,11 +100,10 @@ private:
     std::atomic<bool> m_running{false};
     bool m_storeCalls = true;
     // Supervision, on the waiting loop's thread.
-    unsigned m_inactivityMs = kInactivityMs;
     unsigned m_lastFrames = 0;
     Clock::time_point m_lastActivity{};
     Clock::time_point m_cancelDeadline{};
-    std::atomic<EndReason> m_endReason{EndReason::None};
+    std::atomic<bool> m_cancelled{false};
 };
 
 } // namespace bv

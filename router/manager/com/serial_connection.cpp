@@ -67,7 +67,7 @@ int CBVComSerial::RunLinkCommand(const std::function<void()>& begin)
             // Hang-up (the adapter pulled, the other end closed) or a
             // failing line: nothing more will come.
             wxLogMessage(wxT("Serial port %s: %s"), path, m_port.LastError());
-            m_session->TransportFailed();
+            m_session->Abort();
             break;
         }
         if (CancelRequested())

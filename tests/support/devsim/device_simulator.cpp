@@ -206,10 +206,16 @@ void DeviceSimulator::SendNextQueued()
     }
 }
 
+void DeviceSimulator::BeginTransaction()
+{
+    m_sentInTransaction = 0;
+    m_stalled = false;
+}
+
 void DeviceSimulator::StartIsdnRead()
 {
     ++m_reads;
-    m_sentInTransaction = 0;
+    BeginTransaction();
     for (const Bytes& m : BuildReadMessages(true))
         Send(m);
 }
@@ -252,7 +258,7 @@ void DeviceSimulator::OnMessage(const std::uint8_t* bytes, std::size_t size)
     switch (code) {
     case bv::msg::kRead:
         ++m_reads;
-        m_sentInTransaction = 0;
+        BeginTransaction();
         {
             const std::vector<Bytes> msgs = BuildReadMessages(true);
             m_outbox.assign(msgs.begin(), msgs.end());
@@ -269,12 +275,12 @@ void DeviceSimulator::OnMessage(const std::uint8_t* bytes, std::size_t size)
     case bv::msg::kWriteMain:
     case bv::msg::kEndBlock:
         if (code == bv::msg::kWriteHeader && n == 0)
-            m_sentInTransaction = 0; // the write request
+            BeginTransaction(); // the write request
         OnWriteBlock(static_cast<std::uint8_t>(code), data, n);
         Send(bv::BuildMessage(bv::msg::kNextRequest));
         break;
     case bv::msg::kCommand:
-        m_sentInTransaction = 0;
+        BeginTransaction();
         m_commands.emplace_back(data, data + n);
         m_outbox.clear();
         if (m_options.callsWithCommand && !m_calls.empty()) {

@@ -90,6 +90,8 @@ public:
 private:
     std::vector<Bytes> BuildReadMessages(bool withBlocks) const;
     void Send(const Bytes& message);
+    // A read, write or command starts: the stall count begins again.
+    void BeginTransaction();
     void SendNextQueued();
     void OnWriteBlock(std::uint8_t code, const std::uint8_t* data, std::size_t size);
 
