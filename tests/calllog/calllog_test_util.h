@@ -4,6 +4,7 @@
 #include "calllog/calllogdb.h"
 
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -83,6 +84,27 @@ inline bv::CallRecordRow MakeCall(std::int64_t start, std::int64_t duration, con
     r.intNum = wxString::FromUTF8(intNum);
     r.provider = wxT("01013");
     return r;
+}
+
+// The first value of the first row a query on the store returns, as text
+// (empty when there is none); dir: the store's directory, empty for the
+// current one.
+inline std::string StoreValue(const std::string& sql, const wxString& dir = wxString())
+{
+    bv::DbHandle db = dir.empty() ? bv::CallLogDatabase::Open() : bv::CallLogDatabase::Open(dir);
+    bv::DbStatement query = db.Prepare(wxString::FromUTF8(sql), wxT("test query"));
+    return query.IsValid() && query.Step() ? query.Column(0).utf8_string() : std::string();
+}
+
+// The store passes its integrity check and holds a prefix of a device's
+// numbered call records: 1..n, each once. Returns n.
+inline int ExpectSoundStoreWithPrefixOfCalls(const wxString& dir = wxString())
+{
+    EXPECT_EQ(StoreValue("PRAGMA integrity_check", dir), "ok");
+    const std::string stored = StoreValue("SELECT COUNT(*) FROM PROTOCOL", dir);
+    EXPECT_EQ(StoreValue("SELECT MAX(SEQUENCE) FROM PROTOCOL", dir), stored);
+    EXPECT_EQ(StoreValue("SELECT COUNT(DISTINCT SEQUENCE) FROM PROTOCOL", dir), stored);
+    return std::atoi(stored.c_str());
 }
 
 inline std::string ReadBytes(const wxString& path)

@@ -119,16 +119,8 @@ protected:
     // Rows in the call-log store.
     static int StoredCalls()
     {
-        bv::DbHandle db = bv::CallLogDatabase::Open();
-        int count = -1;
-        sqlite3_exec(
-            db.Raw(), "SELECT COUNT(*) FROM PROTOCOL",
-            [](void* out, int, char** values, char**) {
-                *static_cast<int*>(out) = values[0] ? std::atoi(values[0]) : 0;
-                return 0;
-            },
-            &count, nullptr);
-        return count;
+        const std::string count = StoreValue("SELECT COUNT(*) FROM PROTOCOL");
+        return count.empty() ? -1 : std::atoi(count.c_str());
     }
 
     bvtest::FakeCapi fake{BV_FAKE_CAPI_PATH};

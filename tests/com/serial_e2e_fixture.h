@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include <sqlite3.h>
+#include <fcntl.h>
+#include <termios.h>
+
 #include <wx/filename.h>
 #include <wx/utils.h>
 
@@ -87,16 +89,30 @@ protected:
     // Rows in the call-log store.
     static int StoredCalls()
     {
-        bv::DbHandle db = bv::CallLogDatabase::Open();
-        int count = -1;
-        sqlite3_exec(
-            db.Raw(), "SELECT COUNT(*) FROM PROTOCOL",
-            [](void* out, int, char** values, char**) {
-                *static_cast<int*>(out) = values[0] ? std::atoi(values[0]) : 0;
-                return 0;
-            },
-            &count, nullptr);
-        return count;
+        const std::string count = StoreValue("SELECT COUNT(*) FROM PROTOCOL");
+        return count.empty() ? -1 : std::atoi(count.c_str());
+    }
+
+    // The terminal opened from outside, at 9600 bit/s: the port's own
+    // setting, which every command must give back. -1 when it cannot open.
+    int OpenPortAt9600() const
+    {
+        const int fd = ::open(host.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0)
+            return fd;
+        termios t{};
+        tcgetattr(fd, &t);
+        cfsetispeed(&t, B9600);
+        cfsetospeed(&t, B9600);
+        tcsetattr(fd, TCSANOW, &t);
+        return fd;
+    }
+    // The output speed the terminal has now.
+    static speed_t PortSpeed(int fd)
+    {
+        termios t{};
+        tcgetattr(fd, &t);
+        return cfgetospeed(&t);
     }
 
     TempStoreDir store;

@@ -3,6 +3,8 @@
 // command with its argument, and the exit codes of bad usage and failure.
 #include <gtest/gtest.h>
 
+#include "calllog/calllog_test_util.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -11,7 +13,6 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,22 +52,6 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::string Port() const { return "'" + host.SlavePath() + "'"; }
-    // One value from the call-log store bvtool wrote.
-    std::string Query(const std::string& sql)
-    {
-        sqlite3* db = nullptr;
-        std::string out;
-        if (sqlite3_open_v2((dir + "/protocol.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
-            sqlite3_exec(
-                db, sql.c_str(),
-                [](void* to, int, char** values, char**) {
-                    *static_cast<std::string*>(to) = values[0] ? values[0] : "";
-                    return 0;
-                },
-                &out, nullptr);
-        sqlite3_close(db);
-        return out;
-    }
 
     bvsim::PtySimHost host;
     std::string tool, dir;
@@ -195,14 +180,12 @@ TEST_F(BvtoolDevice, SignalsCancelTheCommandAndLeaveTheOutputAlone)
 
         std::ifstream in(file, std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the previous backup");
-        EXPECT_EQ(Query("PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(bvtest::StoreValue("PRAGMA integrity_check", wxString::FromUTF8(dir)), "ok");
     }
     // The interrupted read stored its calls so far: records 1..n, each once.
-    const std::string stored = Query("SELECT COUNT(*) FROM PROTOCOL");
-    EXPECT_GT(std::atoi(stored.c_str()), 0);
-    EXPECT_LT(std::atoi(stored.c_str()), 10000);
-    EXPECT_EQ(Query("SELECT MAX(SEQUENCE) FROM PROTOCOL"), stored);
-    EXPECT_EQ(Query("SELECT COUNT(DISTINCT SEQUENCE) FROM PROTOCOL"), stored);
+    const int stored = bvtest::ExpectSoundStoreWithPrefixOfCalls(wxString::FromUTF8(dir));
+    EXPECT_GT(stored, 0);
+    EXPECT_LT(stored, 10000);
 }
 
 } // namespace

@@ -63,13 +63,8 @@ TEST_P(SerialRead, RecordCallsAndTraceArriveAsServed)
         CopyRecord(host.App().Image(), served);
     }
     // The port's own settings before the command.
-    const int fd = ::open(host.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    const int fd = OpenPortAt9600();
     ASSERT_GE(fd, 0);
-    termios before{};
-    tcgetattr(fd, &before);
-    cfsetispeed(&before, B9600);
-    cfsetospeed(&before, B9600);
-    tcsetattr(fd, TCSANOW, &before);
 
     bv::DeviceConfig record;
     ASSERT_EQ(link->ReadConfig(&record), bv::kCommandSuccess) << ui.error;
@@ -100,9 +95,7 @@ TEST_P(SerialRead, RecordCallsAndTraceArriveAsServed)
     EXPECT_GT(ui.pumps, 0);
 
     // The port has its own settings back.
-    termios after{};
-    tcgetattr(fd, &after);
-    EXPECT_EQ(cfgetospeed(&after), static_cast<speed_t>(B9600));
+    EXPECT_EQ(PortSpeed(fd), static_cast<speed_t>(B9600));
     ::close(fd);
 }
 

@@ -25,7 +25,6 @@
 #include <wx/uiaction.h>
 
 #include <chrono>
-#include <sqlite3.h>
 
 using namespace bv;
 using namespace bvtest;
@@ -200,20 +199,6 @@ double SecondsSince(std::chrono::steady_clock::time_point t)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
 
-std::string StoreQuery(const std::string& sql)
-{
-    bv::DbHandle db = bv::CallLogDatabase::Open();
-    std::string out;
-    sqlite3_exec(
-        db.Raw(), sql.c_str(),
-        [](void* to, int, char** values, char**) {
-            *static_cast<std::string*>(to) = values[0] ? values[0] : "";
-            return 0;
-        },
-        &out, nullptr);
-    return out;
-}
-
 // "Abbrechen" pressed with the mouse during a read of 10 000 call records:
 // the read ends within a second without an error box, the document read
 // before stays as it was, the store is sound and holds a prefix of the calls.
@@ -259,13 +244,10 @@ TEST_F(SerialFrameTest, CancelButtonEndsALongReadWithinASecond)
     EXPECT_TRUE(frame->IsEnabled());
     EXPECT_EQ(frame->GetConfig(), before); // nothing of the partial read adopted
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(before->GetHeaderBlock()), kHeaderSize), header);
-    EXPECT_EQ(StoreQuery("PRAGMA integrity_check"), "ok");
-    const int stored = std::atoi(StoreQuery("SELECT COUNT(*) FROM PROTOCOL").c_str());
+    // The device's records 1..stored, each once.
+    const int stored = ExpectSoundStoreWithPrefixOfCalls();
     EXPECT_GT(stored, 0);
     EXPECT_LT(stored, 10000);
-    // The device's records 1..stored, each once.
-    EXPECT_EQ(StoreQuery("SELECT MAX(SEQUENCE) FROM PROTOCOL"), std::to_string(stored));
-    EXPECT_EQ(StoreQuery("SELECT COUNT(DISTINCT SEQUENCE) FROM PROTOCOL"), std::to_string(stored));
 }
 
 // Escape ends a simple command (only the busy cursor is shown) whose device

@@ -13,8 +13,6 @@
 #include <sstream>
 #include <thread>
 
-#include <fcntl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include "com/link_session.h"
@@ -27,21 +25,6 @@ namespace {
 double SecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// One statement's single integer (or text) result.
-std::string Query(const char* sql)
-{
-    bv::DbHandle db = bv::CallLogDatabase::Open();
-    std::string out;
-    sqlite3_exec(
-        db.Raw(), sql,
-        [](void* to, int, char** values, char**) {
-            *static_cast<std::string*>(to) = values[0] ? values[0] : "";
-            return 0;
-        },
-        &out, nullptr);
-    return out;
 }
 
 enum class Kind { Read, Write, Command };
@@ -197,7 +180,7 @@ TEST_P(BadLine, EveryReadEndsAndASuccessIsExact)
             EXPECT_EQ(*run.record.GetProviderRecord(p), *served.GetProviderRecord(p));
     }
     std::printf("%s: %d of %d reads succeeded\n", GetParam().name, successes, kSeeds);
-    EXPECT_EQ(Query("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(StoreValue("PRAGMA integrity_check"), "ok");
 }
 
 bvsim::FaultOptions Faults(double drop, double corrupt, double ignore)
@@ -239,13 +222,8 @@ TEST_F(SerialE2E, CancelDuringALongReadKeepsThePrefixOfTheCalls)
         host.App().CallRecords() = bvsim::MakeCallRecords(kCalls);
     }
     // The port's own settings, which the cancelled command must give back.
-    const int fd = ::open(host.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    const int fd = OpenPortAt9600();
     ASSERT_GE(fd, 0);
-    termios before{};
-    tcgetattr(fd, &before);
-    cfsetispeed(&before, B9600);
-    cfsetospeed(&before, B9600);
-    tcsetattr(fd, TCSANOW, &before);
 
     WatchedUi watched;
     link->SetCommandUi(&watched);
@@ -271,18 +249,13 @@ TEST_F(SerialE2E, CancelDuringALongReadKeepsThePrefixOfTheCalls)
     EXPECT_EQ(watched.result, bv::kCommandCancelled);
     EXPECT_TRUE(watched.error.empty());
     EXPECT_LT(std::chrono::duration<double>(endedAt - cancelledAt).count(), 1.0);
-    termios after{};
-    tcgetattr(fd, &after);
-    EXPECT_EQ(cfgetospeed(&after), static_cast<speed_t>(B9600));
+    EXPECT_EQ(PortSpeed(fd), static_cast<speed_t>(B9600));
     ::close(fd);
 
-    EXPECT_EQ(Query("PRAGMA integrity_check"), "ok");
-    const int stored = std::atoi(Query("SELECT COUNT(*) FROM PROTOCOL").c_str());
+    // A prefix: the device's records 1..stored, each once.
+    const int stored = ExpectSoundStoreWithPrefixOfCalls();
     EXPECT_GT(stored, 0);
     EXPECT_LT(stored, static_cast<int>(kCalls));
-    // A prefix: the device's records 1..stored, each once.
-    EXPECT_EQ(Query("SELECT MAX(SEQUENCE) FROM PROTOCOL"), std::to_string(stored));
-    EXPECT_EQ(Query("SELECT COUNT(DISTINCT SEQUENCE) FROM PROTOCOL"), std::to_string(stored));
 
     // The port was given back: the next command works.
     {
