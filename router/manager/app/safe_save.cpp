@@ -24,10 +24,8 @@ bool Fail(int err, wxString* reason, const std::string& temp)
     return false;
 }
 
-bool WriteAll(int fd, const std::string& bytes)
+bool WriteAll(int fd, const char* p, size_t left)
 {
-    const char* p = bytes.data();
-    size_t left = bytes.size();
     while (left > 0) {
         const ssize_t n = ::write(fd, p, left);
         if (n < 0) {
@@ -75,33 +73,74 @@ std::string FollowLinks(std::string path)
 
 } // namespace
 
-bool WriteFileAtomically(const wxString& path, const std::string& bytes, wxString* reason)
+bool AtomicFileWriter::Open(const wxString& path, wxString* reason)
 {
+    Abort();
+    m_error = 0;
     std::string target(path.fn_str());
     if (target.empty())
         return Fail(ENOENT, reason, std::string());
-    target = FollowLinks(target);
+    m_target = FollowLinks(target);
 
     // Same directory as the target, so that the rename cannot cross file systems.
-    std::string temp = target + ".tmpXXXXXX";
-    const int fd = ::mkstemp(&temp[0]);
-    if (fd < 0)
+    m_temp = m_target + ".tmpXXXXXX";
+    m_fd = ::mkstemp(&m_temp[0]);
+    if (m_fd < 0) {
+        m_temp.clear();
         return Fail(errno, reason, std::string());
+    }
+    if (::fchmod(m_fd, ModeFor(m_target)) != 0)
+        m_error = errno;
+    return true;
+}
 
-    int err = 0;
-    if (::fchmod(fd, ModeFor(target)) != 0)
+bool AtomicFileWriter::Write(const char* data, std::size_t size)
+{
+    if (m_fd < 0)
+        return false;
+    if (!m_error && !WriteAll(m_fd, data, size))
+        m_error = errno ? errno : EIO;
+    return !m_error;
+}
+
+bool AtomicFileWriter::Commit(wxString* reason)
+{
+    if (m_fd < 0)
+        return Fail(EBADF, reason, std::string());
+    int err = m_error;
+    if (!err && ::fsync(m_fd) != 0)
         err = errno;
-    if (!err && !WriteAll(fd, bytes))
-        err = errno ? errno : EIO;
-    if (!err && ::fsync(fd) != 0)
+    if (::close(m_fd) != 0 && !err)
         err = errno;
-    if (::close(fd) != 0 && !err)
+    m_fd = -1;
+    if (!err && ::rename(m_temp.c_str(), m_target.c_str()) != 0)
         err = errno;
-    if (!err && ::rename(temp.c_str(), target.c_str()) != 0)
-        err = errno;
+    std::string temp;
+    temp.swap(m_temp);
     if (err)
         return Fail(err, reason, temp);
     return true;
+}
+
+void AtomicFileWriter::Abort()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temp.empty()) {
+        ::unlink(m_temp.c_str());
+        m_temp.clear();
+    }
+}
+
+bool WriteFileAtomically(const wxString& path, const std::string& bytes, wxString* reason)
+{
+    AtomicFileWriter file;
+    if (!file.Open(path, reason))
+        return false;
+    file.Write(bytes.data(), bytes.size());
+    return file.Commit(reason);
 }
 
 } // namespace bv

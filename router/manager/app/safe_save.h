@@ -16,4 +16,28 @@ namespace bv {
 // the system's text for the cause.
 bool WriteFileAtomically(const wxString& path, const std::string& bytes, wxString* reason = nullptr);
 
+// The same for content written piece by piece (a large export): Open creates
+// the temporary file, Write appends, Commit flushes and renames it over the
+// target. Abort, or destroying the object before Commit, removes the
+// temporary file and leaves the target alone.
+class AtomicFileWriter
+{
+public:
+    AtomicFileWriter() = default;
+    ~AtomicFileWriter() { Abort(); }
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    bool Open(const wxString& path, wxString* reason = nullptr);
+    bool Write(const char* data, std::size_t size);
+    bool Commit(wxString* reason = nullptr);
+    void Abort();
+
+private:
+    std::string m_target;
+    std::string m_temp;
+    int m_fd = -1;
+    int m_error = 0;
+};
+
 } // namespace bv

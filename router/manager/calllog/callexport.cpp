@@ -1,54 +1,235 @@
 #include "calllog/callexport.h"
 #include "calllog/calltypes.h"
 #include "config/bvtext.h"
+#include "config/civil_time.h"
 #include "config/cp1252.h"
+#include "app/safe_save.h"
 
 #include <algorithm>
 #include <string>
-#include <wx/ffile.h>
 #include <wx/log.h>
 
 namespace bv {
 namespace {
 
-// Collects the encoded lines and writes them in large pieces.
-class ExportFile
+// The export query restricted to the rows not flagged yet.
+const char* const kSelectUnexportedRows =
+    "SELECT ID,SERIAL,TYPE,START,DURATION,PROVIDER,TARIF,INTNUM,EXTNUM,COST,SAVINGS FROM PROTOCOL "
+    "WHERE EXPORTED IS NOT 1 ORDER BY ";
+enum ExportColumn
+{
+    kColId,
+    kColSerial,
+    kColType,
+    kColStart,
+    kColDuration,
+    kColProvider,
+    kColTariff,
+    kColIntNum,
+    kColExtNum,
+    kColCost,
+    kColSavings
+};
+
+const std::uint32_t kSecondsPerDay = 86400;
+// Device times before 1971 show noon for the morning hours (DeviceTimeFromSeconds).
+const std::uint32_t kFirstPlainTime = 365 * kSecondsPerDay;
+
+void AppendNumber(std::string& out, unsigned long long n, int minDigits)
+{
+    char digits[24];
+    int len = 0;
+    do {
+        digits[len++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    for (int i = len; i < minDigits; ++i)
+        out += '0';
+    while (len > 0)
+        out += digits[--len];
+}
+
+void AppendSigned(std::string& out, long long n, int minDigits)
+{
+    if (n < 0) {
+        out += '-';
+        AppendNumber(out, 0ULL - static_cast<unsigned long long>(n), minDigits);
+    } else {
+        AppendNumber(out, static_cast<unsigned long long>(n), minDigits);
+    }
+}
+
+// A field's bytes in the form CsvPlainField or CsvQuotedField gives them.
+void AppendField(std::string& out, const std::string& value, bool quoted)
+{
+    if (!quoted && value.find_first_of(";\"\r\n") == std::string::npos) {
+        out += value;
+        return;
+    }
+    out += '"';
+    for (char c : value) {
+        out += c;
+        if (c == '"')
+            out += '"';
+    }
+    out += '"';
+}
+
+// Texts of one day or one time of day, made once per export.
+class TextCache
 {
 public:
-    bool Create(const wxString& path)
+    explicit TextCache(std::size_t size) : m_size(size) {}
+    template <class Make>
+    const std::string& Get(std::size_t key, Make make)
     {
-        wxLogNull quiet;
-        return m_file.Open(path, wxT("wb"));
-    }
-
-    void WriteLine(const wxString& line)
-    {
-        m_buffer += ToCp1252(line);
-        m_buffer += "\r\n";
-        if (m_buffer.size() >= 1 << 16)
-            Flush();
-    }
-
-    bool Close()
-    {
-        Flush();
-        bool ok = !m_failed;
-        m_file.Close();
-        return ok;
+        if (m_text.empty()) {
+            m_text.resize(m_size);
+            m_made.assign(m_size, 0);
+        }
+        if (!m_made[key]) {
+            m_text[key] = make();
+            m_made[key] = 1;
+        }
+        return m_text[key];
     }
 
 private:
-    void Flush()
+    std::size_t m_size;
+    std::vector<std::string> m_text;
+    std::vector<char> m_made;
+};
+
+// Writes the lines of the export as cp1252 bytes straight from the query's
+// columns: the values that repeat (type texts, dates, times of day, the
+// decimal point) are converted once, numbers are formatted in place, and
+// only a text outside ASCII goes through the general conversion.
+class ExportLineWriter
+{
+public:
+    explicit ExportLineWriter(const wxString& decimalPoint)
+        : m_point(ToCp1252(decimalPoint))
+        , m_dates((0xFFFFFFFFu / kSecondsPerDay) + 1)
+        , m_times(kSecondsPerDay)
     {
-        if (!m_buffer.empty() && m_file.Write(m_buffer.data(), m_buffer.size()) != m_buffer.size())
-            m_failed = true;
-        m_buffer.clear();
+        for (int t = 0; t <= kCallTypeCount; ++t) {
+            std::string text;
+            AppendField(text, ToCp1252(CallTypeText(t < kCallTypeCount ? t : -1)), true);
+            m_typeFields.push_back(text);
+        }
+        m_dateByDay = !(CivilTime::PictureUses(wxT("%x")) & CivilTime::kUsesTime);
+        m_timeByDaySecond = !(CivilTime::PictureUses(wxT("%X")) & CivilTime::kUsesDate);
+        m_out.reserve(kFlushSize + 1024);
     }
 
-    wxFFile m_file;
-    std::string m_buffer;
-    bool m_failed = false;
+    void AppendRow(const DbStatement& st)
+    {
+        std::string& out = m_out;
+        Text(st, kColSerial, false);
+        out += ';';
+        const long long type = static_cast<int>(st.ColumnInt64(kColType));
+        out += m_typeFields[type >= 0 && type < kCallTypeCount ? static_cast<std::size_t>(type) : kCallTypeCount];
+        out += ';';
+        const std::uint32_t start = static_cast<std::uint32_t>(st.ColumnInt64(kColStart));
+        out += Date(start);
+        out += ';';
+        out += Time(start);
+        out += ';';
+        std::int64_t duration = st.ColumnInt64(kColDuration);
+        if (duration < 0)
+            duration = 0;
+        AppendNumber(out, static_cast<unsigned long long>(duration / 3600), 2);
+        out += ':';
+        AppendNumber(out, static_cast<unsigned long long>(duration / 60 % 60), 2);
+        out += ':';
+        AppendNumber(out, static_cast<unsigned long long>(duration % 60), 2);
+        out += ';';
+        Text(st, kColProvider, true);
+        out += ";\"";
+        AppendSigned(out, static_cast<int>(st.ColumnInt64(kColTariff)), 1);
+        out += "\";";
+        Text(st, kColIntNum, true);
+        out += ';';
+        Text(st, kColExtNum, true);
+        out += ";EURO;";
+        Amount(st.ColumnInt64(kColCost));
+        out += ';';
+        Amount(st.ColumnInt64(kColSavings));
+        out += "\r\n";
+    }
+
+    void AppendLine(const wxString& line)
+    {
+        m_out += ToCp1252(line);
+        m_out += "\r\n";
+    }
+
+    static constexpr std::size_t kFlushSize = 1 << 18;
+    std::string& Buffer() { return m_out; }
+
+private:
+    // A text column as cp1252 (as ToCp1252(wxString::FromUTF8(...)) gives it).
+    void Text(const DbStatement& st, int column, bool quoted)
+    {
+        int bytes = 0;
+        const char* p = st.ColumnUtf8(column, &bytes);
+        m_field.assign(p ? p : "", static_cast<std::size_t>(bytes));
+        for (char c : m_field)
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                m_field = ToCp1252(wxString::FromUTF8(p, static_cast<std::size_t>(bytes)));
+                break;
+            }
+        AppendField(m_out, m_field, quoted);
+    }
+
+    void Amount(std::int64_t thousandths)
+    {
+        const std::int64_t cents = CallAmountCents(thousandths, true);
+        const unsigned long long abs = cents < 0 ? 0ULL - static_cast<unsigned long long>(cents) : cents;
+        if (cents < 0)
+            m_out += '-';
+        AppendNumber(m_out, abs / 100, 1);
+        m_out += m_point;
+        AppendNumber(m_out, abs % 100, 2);
+    }
+
+    static std::string PlainField(const wxString& text)
+    {
+        std::string field;
+        AppendField(field, ToCp1252(text), false);
+        return field;
+    }
+
+    const std::string& Date(std::uint32_t start)
+    {
+        if (!m_dateByDay)
+            return m_scratch = PlainField(FormatCallDate(start));
+        return m_dates.Get(start / kSecondsPerDay, [start] { return PlainField(FormatCallDate(start)); });
+    }
+
+    const std::string& Time(std::uint32_t start)
+    {
+        if (!m_timeByDaySecond || start < kFirstPlainTime)
+            return m_scratch = PlainField(FormatCallTime(start));
+        return m_times.Get(start % kSecondsPerDay, [start] { return PlainField(FormatCallTime(start)); });
+    }
+
+    std::string m_point;
+    std::vector<std::string> m_typeFields; // 0..7, then the one for an unknown type
+    bool m_dateByDay = false;
+    bool m_timeByDaySecond = false;
+    TextCache m_dates;
+    TextCache m_times;
+    std::string m_field;
+    std::string m_scratch;
+    std::string m_out;
 };
+
+// The progress check of the store while the query sorts, before its first row.
+bool KeepSorting(void* context)
+{
+    return static_cast<ProgressTicker*>(context)->Ask();
+}
 
 } // namespace
 
@@ -93,32 +274,86 @@ wxString CallExportLine(const CallRow& row, const wxString& decimalPoint)
 CallExportResult WriteCallLogExport(const DbHandle& db, const wxString& path, const SortHistory& order,
                                     const std::vector<std::int64_t>& markedIds)
 {
-    return WriteCallLogExport(db, path, order, markedIds, MoneyDecimalPoint());
+    CallExportOptions options;
+    options.markedIds = markedIds;
+    return WriteCallLogExport(db, path, order, options);
 }
 
 CallExportResult WriteCallLogExport(const DbHandle& db, const wxString& path, const SortHistory& order,
                                     const std::vector<std::int64_t>& markedIds, const wxString& decimalPoint)
 {
+    CallExportOptions options;
+    options.markedIds = markedIds;
+    options.decimalPoint = decimalPoint;
+    return WriteCallLogExport(db, path, order, options);
+}
+
+CallExportResult WriteCallLogExport(const DbHandle& db, const wxString& path, const SortHistory& order,
+                                    const CallExportOptions& options)
+{
     CallExportResult result;
-    ExportFile file;
-    if (!file.Create(path))
-        return result;
+    AtomicFileWriter file;
+    {
+        wxLogNull quiet;
+        if (!file.Open(path))
+            return result;
+    }
     result.created = true;
-    file.WriteLine(CallExportHeader());
-    const bool markedOnly = !markedIds.empty();
-    ForEachCall(db, kSelectExportRows, wxT("prot4"), order, [&](const CallRow& row) {
-        if (markedOnly && !std::binary_search(markedIds.begin(), markedIds.end(), row.id))
-            return true;
-        file.WriteLine(CallExportLine(row, decimalPoint));
-        ++result.rowsWritten;
-        return true;
-    });
-    if (!file.Close()) {
-        // Rows that did not reach the disk are not flagged as exported.
-        wxLogMessage(wxT("Writing %s failed"), path);
+    const std::vector<std::int64_t>& marked = options.markedIds;
+    const bool markedOnly = !marked.empty();
+    std::int64_t total = static_cast<std::int64_t>(marked.size());
+    if (!markedOnly)
+        total = options.unexportedOnly ? CountUnexportedCalls(db) : CountCalls(db);
+    ProgressTicker ticker(options.progress, total);
+
+    ExportLineWriter lines(options.decimalPoint.empty() ? MoneyDecimalPoint() : options.decimalPoint);
+    std::string& buffer = lines.Buffer();
+    lines.AppendLine(CallExportHeader());
+    std::vector<std::int64_t> written; // for flagging the unexported rows that were written
+    if (ticker.Ask()) {
+        if (options.progress)
+            db.SetProgressCheck(100000, &KeepSorting, &ticker);
+        DbStatement st = db.Prepare(BV_U8(options.unexportedOnly ? kSelectUnexportedRows : kSelectExportRows)
+                                        + order.OrderBy(),
+                                    wxT("prot4"));
+        while (!ticker.Stopped() && st.Step()) {
+            const std::int64_t id = st.ColumnInt64(kColId);
+            if (markedOnly && !std::binary_search(marked.begin(), marked.end(), id))
+                continue;
+            lines.AppendRow(st);
+            ++result.rowsWritten;
+            if (options.unexportedOnly && options.flag)
+                written.push_back(id);
+            if (buffer.size() >= ExportLineWriter::kFlushSize) {
+                file.Write(buffer.data(), buffer.size());
+                buffer.clear();
+            }
+            ticker.Step();
+        }
+        st.Release();
+        db.SetProgressCheck(0, nullptr, nullptr);
+    }
+    if (ticker.Stopped()) {
+        file.Abort();
+        result.cancelled = true;
+        result.rowsWritten = 0;
         return result;
     }
-    result.flagged = markedOnly ? MarkExported(db, markedIds) : MarkAllExported(db);
+    file.Write(buffer.data(), buffer.size());
+    wxString reason;
+    if (!file.Commit(&reason)) {
+        // Rows that did not reach the disk are not flagged as exported.
+        wxLogMessage(wxT("Writing %s failed: %s"), path, reason);
+        return result;
+    }
+    if (!options.flag)
+        return result;
+    if (options.unexportedOnly) {
+        std::sort(written.begin(), written.end());
+        result.flagged = MarkExported(db, written);
+    } else {
+        result.flagged = markedOnly ? MarkExported(db, marked) : MarkAllExported(db);
+    }
     return result;
 }
 

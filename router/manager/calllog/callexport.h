@@ -12,11 +12,16 @@
 // they are.
 //
 // After the file is written, the exported rows are flagged EXPORTED = 1: the
-// marked rows one by one inside BEGIN...COMMIT, or every row of the table at
+// marked rows in batches inside BEGIN...COMMIT, or every row of the table at
 // once when the whole log was exported.
+//
+// The file is written beside the target under a temporary name and renamed
+// over it only when complete: an export that fails or is cancelled leaves
+// the old file (or none) and flags nothing.
 #include "calllog/calllogquery.h"
 #include "calllog/dbhandle.h"
 #include "calllog/sorthistory.h"
+#include "calllog/workprogress.h"
 
 #include <cstdint>
 #include <vector>
@@ -29,7 +34,26 @@ struct CallExportResult
     bool created = false;         // false: the file could not be created; nothing flagged
     std::int64_t rowsWritten = 0;
     bool flagged = false;         // the EXPORTED update succeeded
+    bool cancelled = false;       // stopped through the progress: no file, no flag
 };
+
+struct CallExportOptions
+{
+    // Sorted ascending: only these rows; empty: every row.
+    std::vector<std::int64_t> markedIds;
+    // Only the rows not flagged as exported yet.
+    bool unexportedOnly = false;
+    // Flag the exported rows (the marked ones, those written when only the
+    // unexported rows were asked for, otherwise the whole table).
+    bool flag = true;
+    // The money decimal point; empty: MoneyDecimalPoint().
+    wxString decimalPoint;
+    // Told about the rows written; may stop the export. May be null.
+    WorkProgress* progress = nullptr;
+};
+
+CallExportResult WriteCallLogExport(const DbHandle& db, const wxString& path, const SortHistory& order,
+                                    const CallExportOptions& options);
 
 // Writes the export to path (replacing the file). markedIds, sorted
 // ascending, limits the export to those rows; empty means every row.

@@ -2,6 +2,8 @@
 #include "calllog/calltypes.h"
 #include "config/bvtext.h"
 
+#include <algorithm>
+
 namespace bv {
 
 const char* const kSelectPageRows =
@@ -60,20 +62,52 @@ private:
     int m_index[kFields];
 };
 
-// Runs one bound statement per ID inside BEGIN...COMMIT.
-bool RunForIds(const DbHandle& db, const char* sql, const std::vector<std::int64_t>& ids)
+// IDs per statement of RunForIds: well below the library's limit of bound
+// values.
+const std::size_t kIdsPerStatement = 500;
+
+// Runs sql ("... WHERE ID IN " completed here with the list of ?-values) for
+// every ID inside BEGIN...COMMIT, up to kIdsPerStatement IDs per statement.
+// A stop through progress rolls everything back.
+bool RunForIds(const DbHandle& db, const char* sql, const std::vector<std::int64_t>& ids,
+               WorkProgress* progress = nullptr, bool* cancelled = nullptr)
 {
+    if (cancelled)
+        *cancelled = false;
     if (!db.IsOpen())
         return false;
+    const auto prepare = [&](std::size_t count) {
+        wxString text = BV_U8(sql) + wxT("(?");
+        for (std::size_t i = 1; i < count; ++i)
+            text += wxT(",?");
+        return db.Prepare(text + wxT(")"), BV_U8(sql));
+    };
     bool ok = db.Execute(wxT("BEGIN"));
-    DbStatement st = db.Prepare(BV_U8(sql), BV_U8(sql));
-    ok = ok && st.IsValid();
-    for (std::int64_t id : ids) {
-        st.Bind(1, id);
-        ok = st.Run() && ok;
+    ProgressTicker ticker(progress, static_cast<std::int64_t>(ids.size()), kIdsPerStatement);
+    DbStatement full;
+    for (std::size_t first = 0; ok && first < ids.size(); first += kIdsPerStatement) {
+        const std::size_t count = std::min(kIdsPerStatement, ids.size() - first);
+        DbStatement partial;
+        if (count == kIdsPerStatement && !full.IsValid())
+            full = prepare(count);
+        DbStatement& st = count == kIdsPerStatement ? full : (partial = prepare(count));
+        ok = st.IsValid();
+        for (std::size_t i = 0; ok && i < count; ++i)
+            ok = st.Bind(static_cast<int>(i + 1), ids[first + i]);
+        ok = ok && st.Run();
+        for (std::size_t i = 0; i < count; ++i)
+            ticker.Step();
+        if (ticker.Stopped())
+            break;
     }
-    st.Release();
-    return db.Execute(wxT("COMMIT")) && ok;
+    full.Release();
+    if (ticker.Stopped() || !ok) {
+        db.ExecuteQuiet(wxT("ROLLBACK"));
+        if (cancelled)
+            *cancelled = ticker.Stopped();
+        return false;
+    }
+    return db.Execute(wxT("COMMIT"));
 }
 
 } // namespace
@@ -81,6 +115,12 @@ bool RunForIds(const DbHandle& db, const char* sql, const std::vector<std::int64
 std::int64_t CountCalls(const DbHandle& db)
 {
     DbStatement st = db.Prepare(wxT("SELECT COUNT(*) FROM PROTOCOL"), wxT("prot1"));
+    return st.Step() ? st.ColumnInt64(0) : 0;
+}
+
+std::int64_t CountUnexportedCalls(const DbHandle& db)
+{
+    DbStatement st = db.Prepare(wxT("SELECT COUNT(*) FROM PROTOCOL WHERE EXPORTED IS NOT 1"), wxT("prot1"));
     return st.Step() ? st.ColumnInt64(0) : 0;
 }
 
@@ -182,7 +222,7 @@ CallTotals SumCalls(const DbHandle& db, const std::vector<std::int64_t>* ids)
 
 bool MarkExported(const DbHandle& db, const std::vector<std::int64_t>& ids)
 {
-    return RunForIds(db, "UPDATE PROTOCOL SET EXPORTED = 1 WHERE ID = ?1", ids);
+    return RunForIds(db, "UPDATE PROTOCOL SET EXPORTED = 1 WHERE ID IN ", ids);
 }
 
 bool MarkAllExported(const DbHandle& db)
@@ -190,9 +230,9 @@ bool MarkAllExported(const DbHandle& db)
     return db.Execute(wxT("UPDATE PROTOCOL SET EXPORTED = 1"));
 }
 
-bool DeleteCalls(const DbHandle& db, const std::vector<std::int64_t>& ids)
+bool DeleteCalls(const DbHandle& db, const std::vector<std::int64_t>& ids, WorkProgress* progress, bool* cancelled)
 {
-    return RunForIds(db, "DELETE FROM PROTOCOL WHERE ID = ?1", ids);
+    return RunForIds(db, "DELETE FROM PROTOCOL WHERE ID IN ", ids, progress, cancelled);
 }
 
 bool DeleteAllCalls(const DbHandle& db)

@@ -11,6 +11,7 @@
 #include "calllog/calllogdb.h"
 #include "calllog/dbhandle.h"
 #include "calllog/sorthistory.h"
+#include "calllog/workprogress.h"
 
 #include <cstdint>
 #include <functional>
@@ -34,6 +35,8 @@ extern const char* const kSelectSortedIds;  // "prot5"
 
 // "SELECT COUNT(*) FROM PROTOCOL"; 0 when the store is not open.
 std::int64_t CountCalls(const DbHandle& db);
+// The rows not flagged as exported yet.
+std::int64_t CountUnexportedCalls(const DbHandle& db);
 
 // The IDs of all rows in the order of the history.
 std::vector<std::int64_t> FetchOrderedIds(const DbHandle& db, const SortHistory& order);
@@ -63,12 +66,16 @@ struct CallTotals
 };
 CallTotals SumCalls(const DbHandle& db, const std::vector<std::int64_t>* ids = nullptr);
 
-// EXPORTED = 1 for the given rows (inside BEGIN...COMMIT) or for all rows.
+// EXPORTED = 1 for the given rows (inside BEGIN...COMMIT, a few hundred rows
+// per statement) or for all rows.
 bool MarkExported(const DbHandle& db, const std::vector<std::int64_t>& ids);
 bool MarkAllExported(const DbHandle& db);
 
-// Deletes the given rows (inside BEGIN...COMMIT) or all rows.
-bool DeleteCalls(const DbHandle& db, const std::vector<std::int64_t>& ids);
+// Deletes the given rows (inside BEGIN...COMMIT, as above) or all rows. When
+// progress stops the delete, it is rolled back and false returned, with
+// *cancelled set.
+bool DeleteCalls(const DbHandle& db, const std::vector<std::int64_t>& ids, WorkProgress* progress = nullptr,
+                 bool* cancelled = nullptr);
 bool DeleteAllCalls(const DbHandle& db);
 
 } // namespace bv

@@ -12,5 +12,5 @@ bv_library(bv_calllog HEADLESS
     ${CMAKE_CURRENT_LIST_DIR}/callexport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/wmfplayer.cpp
   DEPS
-    bv_config SQLite::SQLite3
+    bv_config bv_appcore SQLite::SQLite3
 )

@@ -97,6 +97,22 @@ DbStatement DbHandle::Prepare(const wxString& sql, const wxString& label) const
     return DbStatement(stmt, sql);
 }
 
+int DbHandle::OnProgress(void* shared)
+{
+    const Shared* s = static_cast<const Shared*>(shared);
+    return s->check && !s->check(s->checkContext) ? 1 : 0;
+}
+
+void DbHandle::SetProgressCheck(int instructions, bool (*check)(void*), void* context) const
+{
+    if (!IsOpen())
+        return;
+    m_shared->check = check;
+    m_shared->checkContext = context;
+    sqlite3_progress_handler(m_shared->db, check ? instructions : 0, check ? &DbHandle::OnProgress : nullptr,
+                             m_shared);
+}
+
 int DbHandle::Changes() const
 {
     return IsOpen() ? sqlite3_changes(m_shared->db) : 0;
@@ -164,7 +180,8 @@ bool DbStatement::ReportStep(int rc, bool report)
         m_shared->failureReported = false;
         return true;
     }
-    if (report)
+    // An interruption is asked for by the caller's progress check.
+    if (report && rc != SQLITE_INTERRUPT)
         ReportExecFailure(sqlite3_db_handle(m_shared->stmt), m_shared->sql, rc);
     m_shared->failureReported = true;
     return false;
@@ -245,6 +262,17 @@ wxString DbStatement::Column(int i) const
         return wxString();
     int bytes = sqlite3_column_bytes(m_shared->stmt, i);
     return wxString::FromUTF8(reinterpret_cast<const char*>(text), bytes);
+}
+
+const char* DbStatement::ColumnUtf8(int i, int* bytes) const
+{
+    *bytes = 0;
+    if (!IsValid())
+        return nullptr;
+    const unsigned char* text = sqlite3_column_text(m_shared->stmt, i);
+    if (text)
+        *bytes = sqlite3_column_bytes(m_shared->stmt, i);
+    return reinterpret_cast<const char*>(text);
 }
 
 std::int64_t DbStatement::ColumnInt64(int i) const

@@ -51,6 +51,12 @@ public:
     // Compiles one statement; the label names the caller in a failure report.
     DbStatement Prepare(const wxString& sql, const wxString& label) const;
 
+    // Calls check about every `instructions` steps of the library's machine
+    // while a statement runs (a long sort before the first row, say); when it
+    // returns false the statement stops with SQLITE_INTERRUPT, which is not
+    // reported as a failure. An empty check removes it.
+    void SetProgressCheck(int instructions, bool (*check)(void* context), void* context) const;
+
     // Rows changed by the last statement on this connection.
     int Changes() const;
     std::int64_t LastInsertId() const;
@@ -60,7 +66,10 @@ private:
     {
         sqlite3* db;
         int refs;
+        bool (*check)(void*) = nullptr;
+        void* checkContext = nullptr;
     };
+    static int OnProgress(void* shared);
     Shared* m_shared = nullptr;
 };
 
@@ -106,6 +115,9 @@ public:
     wxString Column(int i) const;
     std::int64_t ColumnInt64(int i) const;
     int ColumnInt(int i) const { return static_cast<int>(ColumnInt64(i)); }
+    // The value's UTF-8 bytes as the library holds them (valid until the next
+    // step), without a copy; *bytes gets their count. Null for a missing value.
+    const char* ColumnUtf8(int i, int* bytes) const;
 
 private:
     friend class DbHandle;

@@ -156,7 +156,46 @@ private:
     wxString m_out;
 };
 
+// The fields a picture reads, following Formatter's expansion of nested
+// pictures and its conversion letters.
+unsigned Uses(const wxString& picture, int depth)
+{
+    unsigned uses = 0;
+    for (size_t i = 0; i < picture.length(); ++i) {
+        if (picture[i] != wxT('%'))
+            continue;
+        size_t j = i + 1;
+        while (j < picture.length() && wxString(wxT("-_0EO^#")).find(picture[j]) != wxString::npos)
+            ++j;
+        if (j >= picture.length())
+            break;
+        i = j;
+        switch (static_cast<wchar_t>(picture[j].GetValue())) {
+        case 'a': case 'A': case 'b': case 'h': case 'B': case 'C': case 'd': case 'e': case 'j':
+        case 'm': case 'u': case 'w': case 'y': case 'Y':
+            uses |= CivilTime::kUsesDate;
+            break;
+        case 'H': case 'k': case 'I': case 'l': case 'M': case 'S': case 'p': case 'P':
+            uses |= CivilTime::kUsesTime;
+            break;
+        case 'D': case 'F': uses |= Uses(wxT("%Y%m%d"), depth + 1); break;
+        case 'R': case 'T': uses |= Uses(wxT("%H%M%S"), depth + 1); break;
+        case 'c': if (depth < 3) uses |= Uses(LangInfo(D_T_FMT, L"%a %b %e %H:%M:%S %Y"), depth + 1); break;
+        case 'x': if (depth < 3) uses |= Uses(LangInfo(D_FMT, L"%m/%d/%y"), depth + 1); break;
+        case 'X': if (depth < 3) uses |= Uses(LangInfo(T_FMT, L"%H:%M:%S"), depth + 1); break;
+        case 'r': if (depth < 3) uses |= Uses(LangInfo(T_FMT_AMPM, L"%I:%M:%S %p"), depth + 1); break;
+        default: break;
+        }
+    }
+    return uses;
+}
+
 } // namespace
+
+unsigned CivilTime::PictureUses(const wxString& picture)
+{
+    return Uses(picture, 0);
+}
 
 int DaysInMonth(int year, int month)
 {

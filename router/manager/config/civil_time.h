@@ -47,6 +47,13 @@ struct CivilTime
     // copied as they stand. An invalid time gives an empty text.
     wxString Format(const wxString& picture) const;
 
+    // What the text of Format(picture) depends on, with the locale's nested
+    // pictures expanded as Format expands them: kUsesDate (year, month, day,
+    // weekday) and kUsesTime (hour, minute, second). Lets a caller reuse the
+    // text of one day or one time of day for every time that shares it.
+    enum { kUsesDate = 1, kUsesTime = 2 };
+    static unsigned PictureUses(const wxString& picture);
+
     bool operator==(const CivilTime& o) const
     {
         return year == o.year && month == o.month && day == o.day && hour == o.hour && minute == o.minute &&
