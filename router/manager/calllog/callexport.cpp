@@ -225,12 +225,6 @@ private:
     std::string m_out;
 };
 
-// The progress check of the store while the query sorts, before its first row.
-bool KeepSorting(void* context)
-{
-    return static_cast<ProgressTicker*>(context)->Ask();
-}
-
 } // namespace
 
 wxString CsvPlainField(const wxString& value)
@@ -312,7 +306,7 @@ CallExportResult WriteCallLogExport(const DbHandle& db, const wxString& path, co
     std::vector<std::int64_t> written; // for flagging the unexported rows that were written
     if (ticker.Ask()) {
         if (options.progress)
-            db.SetProgressCheck(100000, &KeepSorting, &ticker);
+            db.SetProgressCheck(100000, &AskTicker, &ticker);
         DbStatement st = db.Prepare(BV_U8(options.unexportedOnly ? kSelectUnexportedRows : kSelectExportRows)
                                         + order.OrderBy(),
                                     wxT("prot4"));

@@ -254,6 +254,9 @@ DbHandle CallLogDatabase::Open()
     int rc = sqlite3_open_v2(path.utf8_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(raw, g_busyTimeoutMs);
+        // The sorts of a large log (every ORDER BY of the page, the printout
+        // and the export) share their work with a second thread.
+        sqlite3_exec(raw, "PRAGMA threads = 2", nullptr, nullptr, nullptr);
         // Reading the schema makes the library look at the file now, so that a
         // damaged file fails here and not in the middle of a caller's work.
         rc = sqlite3_exec(raw, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr);

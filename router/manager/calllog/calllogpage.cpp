@@ -173,6 +173,9 @@ void CallLogPage::SortBy(int column)
 {
     if (column < 0 || column >= kCallLogColumnCount)
         return;
+    const int oldColumn = m_sortColumn;
+    const int oldDirection = m_sortDirection;
+    const wxString oldHistory = settings::Read(settings::SortHistory);
     if (column == m_sortColumn) {
         m_sortDirection = 1 - m_sortDirection;
     } else {
@@ -188,7 +191,24 @@ void CallLogPage::SortBy(int column)
     settings::Write(settings::SortHistory, history.ToString());
 
     wxBusyCursor busy;
-    m_list->Reorder(FetchOrderedIds(m_store, history));
+    const std::int64_t rows = m_list->GetItemCount();
+    std::unique_ptr<WorkProgress> progress =
+        GetCallLogUi().MakeProgress(this, BV_TR("Einträge werden sortiert..."), rows, false);
+    bool cancelled = false;
+    std::vector<std::int64_t> order = FetchOrderedIds(m_store, history, progress.get(), rows, &cancelled);
+    progress.reset();
+    if (cancelled) {
+        // The list keeps its rows and order; so do the header and settings.
+        SetHeaderImage(m_list, m_sortColumn, -1);
+        m_sortColumn = oldColumn;
+        m_sortDirection = oldDirection;
+        ShowSortMarker();
+        settings::Write(settings::SortColumn, m_sortColumn);
+        settings::Write(settings::SortDirection, m_sortDirection);
+        settings::Write(settings::SortHistory, oldHistory);
+        return;
+    }
+    m_list->Reorder(order);
 }
 
 bool CallLogPage::AllOrNoneMarked() const
@@ -222,9 +242,18 @@ void CallLogPage::DeleteEntries()
 
     wxBusyCursor busy;
     const bool marked = scope == Scope::Marked;
-    const bool deleted = marked ? DeleteCalls(m_store, m_list->MarkedIds()) : DeleteAllCalls(m_store);
+    bool deleted = false;
+    if (marked) {
+        const std::vector<std::int64_t> ids = m_list->MarkedIds();
+        std::unique_ptr<WorkProgress> progress = GetCallLogUi().MakeProgress(
+            this, BV_TR("Einträge werden gelöscht..."), static_cast<std::int64_t>(ids.size()), true);
+        deleted = DeleteCalls(m_store, ids, progress.get());
+    } else {
+        deleted = DeleteAllCalls(m_store);
+    }
     if (!deleted) {
-        // The store is unchanged (the log says why); so is the list.
+        // The store is unchanged (cancelled, or the log says why); so is the
+        // list.
         m_store.ExecuteQuiet(wxT("ROLLBACK"));
         return;
     }
@@ -247,8 +276,16 @@ void CallLogPage::PrintEntries()
     CallLogPrintout printout(m_store, marked, CurrentOrder(), CallLogColumnTitle(m_sortColumn));
     // The store may have lost its rows since the list was built: no pages,
     // nothing to print.
-    if (printout.GetPageCount() > 0)
-        GetCallLogUi().Print(this, printout);
+    if (printout.GetPageCount() == 0)
+        return;
+    {
+        wxBusyCursor busy;
+        std::unique_ptr<WorkProgress> progress =
+            GetCallLogUi().MakeProgress(this, BV_TR("Der Druck wird vorbereitet..."), CountCalls(m_store), true);
+        if (!printout.Prepare(progress.get()))
+            return;
+    }
+    GetCallLogUi().Print(this, printout);
 }
 
 void CallLogPage::ExportEntries()
@@ -265,7 +302,13 @@ void CallLogPage::ExportEntries()
     if (path.empty())
         return;
     wxBusyCursor busy;
-    WriteCallLogExport(m_store, path, CurrentOrder(), marked);
+    CallExportOptions options;
+    options.markedIds = marked;
+    const std::int64_t rows = marked.empty() ? m_list->GetItemCount() : static_cast<std::int64_t>(marked.size());
+    std::unique_ptr<WorkProgress> progress =
+        GetCallLogUi().MakeProgress(this, BV_TR("Einträge werden exportiert..."), rows, true);
+    options.progress = progress.get();
+    WriteCallLogExport(m_store, path, CurrentOrder(), options);
 }
 
 void CallLogPage::OnDelete(wxCommandEvent&)

@@ -160,18 +160,27 @@ wxString CallLogPrintout::CellText(int column, const PrintedRow& row)
     return RowCellText(column, row, MoneyDecimalPoint());
 }
 
-void CallLogPrintout::LoadIds()
+bool CallLogPrintout::Prepare(WorkProgress* progress)
+{
+    return LoadIds(progress);
+}
+
+bool CallLogPrintout::LoadIds(WorkProgress* progress)
 {
     if (m_idsLoaded)
-        return;
+        return true;
+    bool cancelled = false;
+    m_ids = FetchOrderedIds(m_store, m_order, progress, CountCalls(m_store), &cancelled, wxT("prot2"));
+    if (cancelled)
+        return false;
     m_idsLoaded = true;
-    DbStatement st = m_store.Prepare(BV_U8(kSelectSortedIds) + m_order.OrderBy(), wxT("prot2"));
-    const bool markedOnly = !m_marked.empty();
-    while (st.Step()) {
-        const std::int64_t id = st.ColumnInt64(0);
-        if (!markedOnly || std::binary_search(m_marked.begin(), m_marked.end(), id))
-            m_ids.push_back(id);
+    if (!m_marked.empty()) {
+        const auto unmarked = [this](std::int64_t id) {
+            return !std::binary_search(m_marked.begin(), m_marked.end(), id);
+        };
+        m_ids.erase(std::remove_if(m_ids.begin(), m_ids.end(), unmarked), m_ids.end());
     }
+    return true;
 }
 
 std::vector<CallLogPrintout::PrintedRow> CallLogPrintout::PageRows(int page)

@@ -17,6 +17,7 @@
 #include "calllog/calllogquery.h"
 #include "calllog/dbhandle.h"
 #include "calllog/sorthistory.h"
+#include "calllog/workprogress.h"
 
 #include <cstdint>
 #include <vector>
@@ -49,6 +50,10 @@ public:
     bool OnPrintPage(int page) override;
 
     int GetPageCount() const { return m_pageCount; }
+
+    // Reads the order of the rows to print now (otherwise the first page
+    // does it), telling progress; false when progress stopped it.
+    bool Prepare(WorkProgress* progress);
 
     // One table row of a page: its running number and the call.
     struct PrintedRow
@@ -92,7 +97,7 @@ public:
     const PageSummary& LastPage() const { return m_last; }
 
 private:
-    void LoadIds();
+    bool LoadIds(WorkProgress* progress = nullptr);
     void DrawHeader(wxDC& dc, int page);
     void DrawTitles(wxDC& dc);
 

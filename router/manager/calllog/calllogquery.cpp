@@ -124,12 +124,34 @@ std::int64_t CountUnexportedCalls(const DbHandle& db)
     return st.Step() ? st.ColumnInt64(0) : 0;
 }
 
-std::vector<std::int64_t> FetchOrderedIds(const DbHandle& db, const SortHistory& order)
+bool AskTicker(void* ticker)
+{
+    return static_cast<ProgressTicker*>(ticker)->Ask();
+}
+
+std::vector<std::int64_t> FetchOrderedIds(const DbHandle& db, const SortHistory& order, WorkProgress* progress,
+                                          std::int64_t total, bool* cancelled, const wxString& label)
 {
     std::vector<std::int64_t> ids;
-    DbStatement st = db.Prepare(BV_U8(kSelectSortedIds) + order.OrderBy(), wxT("prot5"));
-    while (st.Step())
-        ids.push_back(st.ColumnInt64(0));
+    ProgressTicker ticker(progress, total);
+    if (total > 0)
+        ids.reserve(static_cast<std::size_t>(total));
+    if (progress)
+        db.SetProgressCheck(100000, &AskTicker, &ticker);
+    {
+        DbStatement st = db.Prepare(BV_U8(kSelectSortedIds) + order.OrderBy(), label);
+        while (st.Step()) {
+            ids.push_back(st.ColumnInt64(0));
+            if (!ticker.Step())
+                break;
+        }
+    }
+    if (progress)
+        db.SetProgressCheck(0, nullptr, nullptr);
+    if (cancelled)
+        *cancelled = ticker.Stopped();
+    if (ticker.Stopped())
+        ids.clear();
     return ids;
 }
 

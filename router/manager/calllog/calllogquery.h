@@ -38,8 +38,16 @@ std::int64_t CountCalls(const DbHandle& db);
 // The rows not flagged as exported yet.
 std::int64_t CountUnexportedCalls(const DbHandle& db);
 
-// The IDs of all rows in the order of the history.
-std::vector<std::int64_t> FetchOrderedIds(const DbHandle& db, const SortHistory& order);
+// The IDs of all rows in the order of the history. With progress (told
+// about the rows read; total rows expected), the sort can be stopped: then
+// *cancelled is set and the result is empty.
+std::vector<std::int64_t> FetchOrderedIds(const DbHandle& db, const SortHistory& order,
+                                          WorkProgress* progress = nullptr, std::int64_t total = 0,
+                                          bool* cancelled = nullptr, const wxString& label = wxT("prot5"));
+
+// The progress check for DbHandle::SetProgressCheck: context is a
+// ProgressTicker, asked while a statement runs before its first row.
+bool AskTicker(void* ticker);
 
 // The rows with the given IDs, in the order given; an ID that is not in the
 // store is left out.
