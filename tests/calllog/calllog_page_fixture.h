@@ -12,6 +12,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 #include <wx/config.h>
 #include <wx/frame.h>
@@ -48,6 +49,26 @@ public:
     {
         ++selectorOpened;
         return exportPath;
+    }
+    // The real progress dialog, handed to onProgress at each of its updates.
+    std::function<bool(bv::CallLogProgress&)> onProgress;
+    std::unique_ptr<bv::WorkProgress> MakeProgress(wxWindow* parent, const wxString& message, std::int64_t rows,
+                                                   bool showAtOnce) override
+    {
+        struct Watched : bv::WorkProgress
+        {
+            std::unique_ptr<bv::CallLogProgress> real;
+            ScriptedCallLogUi* ui;
+            bool Update(std::int64_t done, std::int64_t total) override
+            {
+                const bool goOn = real->Update(done, total);
+                return ui->onProgress ? ui->onProgress(*real) && goOn : goOn;
+            }
+        };
+        std::unique_ptr<Watched> w(new Watched);
+        w->real.reset(new bv::CallLogProgress(parent, message, rows, showAtOnce));
+        w->ui = this;
+        return std::unique_ptr<bv::WorkProgress>(w.release());
     }
     bool Print(wxWindow*, wxPrintout& printout) override
     {

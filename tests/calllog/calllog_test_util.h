@@ -107,6 +107,20 @@ inline int ExpectSoundStoreWithPrefixOfCalls(const wxString& dir = wxString())
     return std::atoi(stored.c_str());
 }
 
+// n ordinary calls in one statement (a large store quickly): call i starts
+// at 1600000000 + 97 i, lasts i % 3600 seconds, remote number 0301 and i in
+// seven digits.
+inline void FillStore(const bv::DbHandle& db, long n)
+{
+    ASSERT_TRUE(db.Execute(wxString::Format(
+        wxT("WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i < %ld) "
+            "INSERT INTO PROTOCOL (SEQUENCE, TYPE, EXPORTED, TARIF, COST, SAVINGS, START, DURATION, SERIAL, "
+            "EXTNUM, INTNUM, PROVIDER) SELECT i, i %% 8, 0, i %% 20, (i * 37) %% 5000, (i * 11) %% 900, "
+            "1600000000 + i * 97, i %% 3600, '1234567', printf('0301%%07d', i), printf('55%%02d', i %% 10), "
+            "printf('010%%02d', i %% 40) FROM c"),
+        n - 1)));
+}
+
 inline std::string ReadBytes(const wxString& path)
 {
     std::string out;

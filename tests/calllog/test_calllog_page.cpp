@@ -4,12 +4,21 @@
 #include "calllog/calllogquery.h"
 #include "calllog/calllogview.h"
 #include "calllog/calltypes.h"
+#include "app/catalogs.h"
 #include "app/modal_answer.h"
+#include "app/program_dir.h"
 #include "calllog_page_fixture.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <set>
 #include <wx/arrstr.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/dir.h>
 #include <wx/filename.h>
+#include <wx/translation.h>
+#include <wx/utils.h>
 #include <wx/uiaction.h>
 
 using namespace bv;
@@ -398,6 +407,119 @@ TEST_F(CallLogPageTest, ExportAllAndMarkedRows)
     ASSERT_TRUE(ReadCsv(dir, out, &rows));
     EXPECT_EQ(rows.size(), 6u);
     EXPECT_EQ(ExportedIds(db), ids);
+}
+
+// bvtool's export of the same store gives the page's bytes (values that need
+// quotes, letters outside ASCII, a character cp1252 lacks, an unset device
+// clock in 1970); --unexported --mark writes and flags only what is new.
+TEST_F(CallLogPageTest, BvtoolExportGivesThePageExportBytes)
+{
+    Insert(30);
+    std::vector<CallRecordRow> odd = {
+        bvtest::MakeCall(1700000000, 3725, "0\"30;1", "55", 1230, 1231),
+        bvtest::MakeCall(3600, 5, "M\xC3\xBCller \xCE\xA9", "55", 0, 999),
+        bvtest::MakeCall(1700000100, 7, "1", "5\r\n5", -15, -1),
+    };
+    odd[1].provider = wxString::FromUTF8("010\xE2\x82\xAC");
+    odd[2].type = 9;
+    ASSERT_EQ(CallLogDatabase::InsertBatch(db, odd).inserted, 3);
+    // The texts in the language bvtool (like the manager) takes from the
+    // environment.
+    const wxString programDir = ProgramDirectory();
+    InstallCatalogs(programDir, ChooseLanguage(programDir, SystemLanguageName()));
+    struct Untranslate
+    {
+        ~Untranslate() { wxTranslations::Set(nullptr); }
+    } untranslate;
+    MakePage();
+    ui.exportPath = dir.File(wxT("page.csv"));
+    Press(CallLogPage::kIdExport);
+
+    wxString bin;
+    ASSERT_TRUE(wxGetEnv(wxT("BV_BIN_DIR"), &bin));
+    const auto bvtool = [&](const wxString& args) {
+        const wxString cmd = bin + wxT("/bvtool export --calllog '") + dir.Path() + wxT("' ") + args + wxT(" > /dev/null");
+        return std::system(cmd.utf8_str());
+    };
+    ASSERT_TRUE(db.Execute(wxT("UPDATE PROTOCOL SET EXPORTED = 0")));
+    ASSERT_EQ(bvtool(wxT("'") + dir.File(wxT("tool.csv")) + wxT("'")), 0);
+    const std::string pageBytes = bvtest::ReadBytes(ui.exportPath);
+    ASSERT_GT(pageBytes.size(), 33u * 60);
+    EXPECT_EQ(bvtest::ReadBytes(dir.File(wxT("tool.csv"))), pageBytes);
+    EXPECT_TRUE(ExportedIds(db).empty()); // no --mark: nothing flagged
+
+    // Everything flagged but two new calls: only those, then nothing.
+    ASSERT_TRUE(db.Execute(wxT("UPDATE PROTOCOL SET EXPORTED = 1")));
+    const std::vector<std::int64_t> fresh = Insert(2, 100);
+    ASSERT_EQ(bvtool(wxT("'") + dir.File(wxT("new.csv")) + wxT("' --unexported --mark")), 0);
+    const std::string header = pageBytes.substr(0, pageBytes.find("\r\n") + 2);
+    const std::string newRows = bvtest::ReadBytes(dir.File(wxT("new.csv")));
+    EXPECT_EQ(newRows.substr(0, header.size()), header);
+    EXPECT_NE(newRows.find(";\"030100101\";"), std::string::npos);
+    EXPECT_NE(newRows.find(";\"030100100\";"), std::string::npos);
+    EXPECT_EQ(std::count(newRows.begin(), newRows.end(), '\n'), 3);
+    EXPECT_EQ(CountUnexportedCalls(db), 0);
+    ASSERT_EQ(bvtool(wxT("'") + dir.File(wxT("none.csv")) + wxT("' --unexported")), 0);
+    EXPECT_EQ(bvtest::ReadBytes(dir.File(wxT("none.csv"))), header);
+
+    // No store in the directory: an error, and no store created.
+    const wxString empty = dir.File(wxT("empty"));
+    ASSERT_TRUE(wxFileName::Mkdir(empty));
+    const wxString cmd = bin + wxT("/bvtool export --calllog '") + empty + wxT("' '") + empty + wxT("/x.csv' 2> /dev/null");
+    EXPECT_NE(std::system(cmd.utf8_str()), 0);
+    EXPECT_FALSE(wxFileName::FileExists(empty + wxT("/protocol.db")));
+    EXPECT_FALSE(wxFileName::FileExists(empty + wxT("/x.csv")));
+}
+
+// A large export shows the progress dialog with its button "Abbrechen";
+// cancelling it leaves no file (not even a temporary one) and flags nothing.
+// An earlier export of the same name stays as it was.
+TEST_F(CallLogPageTest, ProgressDialogAppearsAndCancelLeavesNothing)
+{
+    bvtest::FillStore(db, 25000);
+    MakePage();
+    ASSERT_EQ(page->GetList()->GetItemCount(), 25000);
+    const wxString out = dir.File(wxT("big.csv"));
+    ui.exportPath = out;
+    bvtest::WriteBytes(out, "old\r\n");
+    std::set<wxDialog*> shown;
+    wxString label;
+    ui.onProgress = [&](CallLogProgress& p) {
+        if (!p.Dialog() || !shown.insert(p.Dialog()).second)
+            return true;
+        label = p.CancelButton()->GetLabel();
+        EXPECT_TRUE(p.Dialog()->IsShown());
+        wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+        click.SetEventObject(p.CancelButton());
+        p.Dialog()->GetEventHandler()->ProcessEvent(click);
+        return true;
+    };
+    Press(CallLogPage::kIdExport);
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(label, wxString::FromUTF8("Abbrechen"));
+    EXPECT_EQ(bvtest::ReadBytes(out), "old\r\n");
+    EXPECT_TRUE(ExportedIds(db).empty());
+    wxArrayString files;
+    wxDir::GetAllFiles(dir.Path(), &files, wxT("big.csv*"));
+    EXPECT_EQ(files.size(), 1u);
+    EXPECT_TRUE(page->IsEnabled()); // the window takes input again
+
+    // Deleting 21000 marked rows, cancelled: nothing deleted.
+    ui.onProgress = [&](CallLogProgress& p) { return p.Dialog() == nullptr; };
+    for (long r = 0; r < 21000; ++r)
+        page->GetList()->SetItemState(r, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    ui.answers = {wxYES};
+    Press(CallLogPage::kIdDelete);
+    EXPECT_EQ(StoreCount(), 25000);
+    EXPECT_EQ(page->GetList()->GetItemCount(), 25000);
+
+    // Without a cancel the export completes.
+    ui.onProgress = nullptr;
+    page->GetList()->SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+    Press(CallLogPage::kIdExport);
+    EXPECT_EQ(ExportedIds(db).size(), 25000u);
+    const std::string bytes = bvtest::ReadBytes(out);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 25001);
 }
 
 // A cancelled selector writes nothing and flags nothing; an empty list

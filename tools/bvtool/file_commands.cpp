@@ -12,6 +12,8 @@
 #include "app/catalogs.h"
 #include "app/program_dir.h"
 #include "app/safe_save.h"
+#include "calllog/callexport.h"
+#include "calllog/calllogdb.h"
 #include "config/config_file.h"
 #include "config/device_config.h"
 #include "config/dialplan_store.h"
@@ -162,13 +164,18 @@ int New(const std::vector<std::string>& args)
     return kOk;
 }
 
-int Report(const std::string& path)
+// Money, dates and texts as the manager shows them: the process locale and
+// the catalogs of the environment's language from the program directory.
+void UseManagerLocale()
 {
-    // Money and texts as the manager shows them: the process locale and the
-    // catalogs of the environment's language from the program directory.
     std::setlocale(LC_ALL, "");
     const wxString dir = bv::ProgramDirectory();
     bv::InstallCatalogs(dir, bv::ChooseLanguage(dir, bv::SystemLanguageName()));
+}
+
+int Report(const std::string& path)
+{
+    UseManagerLocale();
     bv::DeviceConfig config;
     if (!LoadFile(path, config))
         return kFailed;
@@ -200,11 +207,53 @@ int Check(const std::string& path)
     return kOk;
 }
 
+// export --calllog DIR OUT.csv [--unexported] [--mark]: the call-log page's
+// export of every row (or of the rows not exported yet) in the page's default
+// order, "Start" descending.
+int Export(const std::vector<std::string>& args)
+{
+    bool unexported = false, mark = false, calllog = false;
+    std::vector<std::string> rest;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--unexported")
+            unexported = true;
+        else if (args[i] == "--mark")
+            mark = true;
+        else if (args[i] == "--calllog")
+            calllog = true;
+        else if (args[i].size() > 1 && args[i][0] == '-')
+            return BadUsage("unknown option " + args[i]);
+        else
+            rest.push_back(args[i]);
+    }
+    if (!calllog || rest.size() != 2)
+        return BadUsage("export needs --calllog, the call log's directory and an output file");
+    const wxString dir = PathOf(rest[0]);
+    // An export never creates a store: a missing one is a mistake in the path.
+    if (!wxFileName::FileExists(wxFileName(dir, wxT("protocol.db")).GetFullPath()))
+        return Fail(rest[0] + ": no call log (protocol.db) in this directory");
+    UseManagerLocale();
+    bv::DbHandle db = bv::CallLogDatabase::Open(dir);
+    if (!db.IsOpen())
+        return Fail(rest[0] + ": cannot open the call log");
+    bv::CallExportOptions options;
+    options.unexportedOnly = unexported;
+    options.flag = mark;
+    const bv::CallExportResult result = bv::WriteCallLogExport(db, PathOf(rest[1]), bv::SortHistory(), options);
+    if (!result.created)
+        return Fail(rest[1] + ": cannot create the file");
+    if (result.rowsWritten == 0 && result.cancelled)
+        return Fail(rest[1] + ": export stopped");
+    std::printf("%s: %lld call records exported%s\n", rest[1].c_str(), static_cast<long long>(result.rowsWritten),
+                mark ? (result.flagged ? ", flagged as exported" : ", NOT flagged (see the log)") : "");
+    return mark && !result.flagged ? kFailed : kOk;
+}
+
 } // namespace
 
 bool IsFileCommand(const std::string& name)
 {
-    return name == "new" || name == "report" || name == "dump" || name == "check";
+    return name == "new" || name == "report" || name == "dump" || name == "check" || name == "export";
 }
 
 std::string FileUsage()
@@ -216,7 +265,9 @@ std::string FileUsage()
            ")\n"
            "  bvtool report FILE.cnf              print the configuration report\n"
            "  bvtool dump FILE.cnf                print the record's fields as JSON\n"
-           "  bvtool check FILE.cnf               check that the file is complete and sound\n";
+           "  bvtool check FILE.cnf               check that the file is complete and sound\n"
+           "  bvtool export --calllog DIR OUT.csv [--unexported] [--mark]\n"
+           "                                      the call log in DIR as the manager exports it\n";
 }
 
 int RunFileCommand(const std::vector<std::string>& args)
@@ -224,6 +275,8 @@ int RunFileCommand(const std::vector<std::string>& args)
     const std::string& name = args[0];
     if (name == "new")
         return New(args);
+    if (name == "export")
+        return Export(args);
     if (args.size() != 2)
         return BadUsage(name + " needs exactly one file");
     if (name == "report")

@@ -9,6 +9,11 @@
 //   bvtool check FILE.cnf               exit 0 when the file loads completely
 //                                       and the dial-plan store (1025/1026)
 //                                       is sound; else a message, exit 1
+//   bvtool export --calllog DIR OUT.csv [--unexported] [--mark]
+//                                       the call log "DIR/protocol.db" as the
+//                                       page exports it (default order, all
+//                                       rows or the unexported ones; --mark
+//                                       flags what was written)
 //
 // `new` does not replace an existing file unless --force is given. Exit code
 // 0 success, 1 failure, 2 bad usage.
@@ -17,7 +22,7 @@
 
 namespace bvtool {
 
-// True for "new", "report", "dump" and "check".
+// True for "new", "report", "dump", "check" and "export".
 bool IsFileCommand(const std::string& name);
 // args[0] is the subcommand. Reads names from the installed settings store.
 int RunFileCommand(const std::vector<std::string>& args);
