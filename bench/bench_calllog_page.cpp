@@ -9,8 +9,10 @@
 //   print   computing every print page (page count, each page's 44 rows)
 //           and drawing the first and last page into an A4 bitmap vs the
 //           shell listing the print query's rows.
-// Needs a display (xvfb-run). Usage: bench_calllog_page [rows] (default
-// 100000; 1000000 is the large case, not part of any test run).
+// Also the page's resident size (VmRSS) once it is open.
+// Needs a display (xvfb-run). Usage: bench_calllog_page [rows...] (default
+// 100000 and 1000000, about a minute; not part of any test run).
+#include "calllog/callexport.h"
 #include "calllog/calllogdb.h"
 #include "calllog/calllogpage.h"
 #include "calllog/calllogprintout.h"
@@ -21,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <wx/app.h>
 #include <wx/bitmap.h>
@@ -71,6 +74,21 @@ void Report(const char* what, double ours, double shell)
                 shell > 0 ? ours / shell : 0.0);
 }
 
+// The process's resident size in MB (VmRSS), -1 when unknown.
+double ResidentMb()
+{
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return -1;
+    char line[256];
+    double mb = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "VmRSS:", 6) == 0)
+            mb = std::atof(line + 6) / 1024.0;
+    std::fclose(f);
+    return mb;
+}
+
 class FileUi : public CallLogUi
 {
 public:
@@ -90,6 +108,8 @@ public:
 
 wxIMPLEMENT_APP_NO_MAIN(BenchApp);
 
+int RunSize(long n);
+
 int main(int argc, char** argv)
 {
     wxApp::SetInstance(new BenchApp);
@@ -99,12 +119,24 @@ int main(int argc, char** argv)
     delete wxLog::SetActiveTarget(new wxLogStderr);
     wxInitAllImageHandlers();
     delete wxConfigBase::Set(new wxMemoryConfig);
-    const long n = argc > 1 ? std::atol(argv[1]) : 100000;
     if (std::system("sqlite3 -version > /dev/null 2>&1") != 0) {
         std::printf("sqlite3 shell not found: no baseline\n");
         return 1;
     }
+    std::vector<long> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(std::atol(argv[i]));
+    if (sizes.empty())
+        sizes = {100000, 1000000};
+    int rc = 0;
+    for (long n : sizes)
+        rc |= RunSize(n);
+    wxEntryCleanup();
+    return rc;
+}
 
+int RunSize(long n)
+{
     wxString dir = wxFileName::CreateTempFileName(wxT("bvbench"));
     wxRemoveFile(dir);
     wxFileName::Mkdir(dir, 0700);
@@ -137,6 +169,7 @@ int main(int argc, char** argv)
     page->GetList()->Update();
     Pump();
     double open = Seconds(t0);
+    const double resident = ResidentMb();
     const std::string order1 = Utf8(page->CurrentOrder().OrderBy());
     double shellOpen = Shell(dbPath, Utf8(BV_U8(kSelectPageRows)) + order1);
     double shellOpenIds = Shell(dbPath, "SELECT ID FROM PROTOCOL ORDER BY " + order1);
@@ -156,6 +189,12 @@ int main(int argc, char** argv)
     page->ExportEntries();
     double exp = Seconds(t0);
     double shellExport = Shell(dbPath, Utf8(BV_U8(kSelectExportRows)) + order2, d + "/shell.csv");
+    // The same file again without the EXPORTED update (the shell sets no flag).
+    CallExportOptions fileOnly;
+    fileOnly.flag = false;
+    t0 = std::chrono::steady_clock::now();
+    WriteCallLogExport(page->GetStore(), dir + wxT("/export2.csv"), page->CurrentOrder(), fileOnly);
+    double expFile = Seconds(t0);
 
     // Print pages.
     t0 = std::chrono::steady_clock::now();
@@ -174,14 +213,16 @@ int main(int argc, char** argv)
     double draw = Seconds(t0) / 2;
     double shellPrint = Shell(dbPath, Utf8(BV_U8(kSelectPrintRows)) + order2);
 
-    std::printf("call-log page, %ld rows\n", n);
+    std::printf("call-log page, %ld rows (ratio: page time / sqlite3 shell time)\n", n);
     Report("open (sorted IDs, first screen)", open, shellOpen);
     std::printf("  %-44s                   sqlite3 %8.3f s (IDs only)\n", "", shellOpenIds);
     Report("re-sort by \"Gebuehren\"", sort, shellSort);
-    Report("export of all rows", exp, shellExport);
+    Report("export of all rows (file, then every row flagged)", exp, shellExport);
+    Report("export of all rows, the file alone", expFile, shellExport);
     Report("print: all pages computed", compute, shellPrint);
     std::printf("  %-44s %ld pages, %ld rows; one page drawn in %.3f s\n", "", static_cast<long>(printout.GetPageCount()),
                 rows, draw);
+    std::printf("  %-44s %.1f MB\n", "resident size with the page open (VmRSS)", resident);
 
     page->Destroy();
     frame->Destroy();
@@ -189,6 +230,5 @@ int main(int argc, char** argv)
     SetCallLogUi(nullptr);
     wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE);
     CallLogDatabase::SetDirectory(wxString());
-    wxEntryCleanup();
     return rows == n ? 0 : 1;
 }

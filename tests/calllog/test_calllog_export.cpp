@@ -7,6 +7,8 @@
 #include "calllog_test_util.h"
 
 #include <cstdio>
+#include <wx/dir.h>
+#include "config/cp1252.h"
 
 using namespace bv;
 using bvtest::LogCapture;
@@ -176,4 +178,60 @@ TEST_F(ExportTest, AwkwardTextsReadBackWithPythonCsv)
     EXPECT_EQ(rows[1][8], wxT("0\"30;12\""));
     EXPECT_EQ(rows[2][3], wxT("22:17:20"));
     EXPECT_EQ(rows[6][3], wxT("22:13:20"));
+}
+
+// The export's lines are the general formatter's (CallExportLine, cp1252)
+// also for values off the ordinary path: quotes, line breaks, letters outside
+// ASCII and outside cp1252, an unknown type, negative amounts, the morning of
+// 1970 (shown as noon), and a comma as decimal point.
+TEST_F(ExportTest, LinesEqualTheGeneralFormatter)
+{
+    std::vector<CallRecordRow> odd = {
+        MakeCall(3600, 5, "M\xC3\xBCller \xCE\xA9", "5;5", 0, 999),
+        MakeCall(1700000100, 90061, "\"q\"", "5\r\n5", -15, -1),
+    };
+    odd[0].provider = wxString::FromUTF8("010\xE2\x82\xAC");
+    odd[1].type = 9;
+    ASSERT_EQ(CallLogDatabase::InsertBatch(db, odd).inserted, 2);
+    const SortHistory order = SortHistory::Parse(wxT("START ASC"));
+    ASSERT_TRUE(WriteCallLogExport(db, out, order, {}, wxT(",")).created);
+    std::string expected = ToCp1252(CallExportHeader()) + "\r\n";
+    ForEachCall(db, kSelectExportRows, wxT("t"), order, [&](const CallRow& row) {
+        expected += ToCp1252(CallExportLine(row, wxT(","))) + "\r\n";
+        return true;
+    });
+    EXPECT_EQ(bvtest::ReadBytes(out), expected);
+}
+
+// Stopped through its progress, before the first row or in the middle, an
+// export leaves the earlier file as it was, no temporary file, and no flag;
+// a stopped delete deletes nothing.
+TEST_F(ExportTest, StoppedExportOrDeleteLeavesEverythingAsItWas)
+{
+    bvtest::FillStore(db, 10000);
+    struct StopAt : WorkProgress
+    {
+        std::int64_t at;
+        explicit StopAt(std::int64_t n) : at(n) {}
+        bool Update(std::int64_t done, std::int64_t) override { return done < at; }
+    };
+    bvtest::WriteBytes(out, "old");
+    for (std::int64_t at : {0, 5000}) {
+        StopAt stop(at);
+        CallExportOptions options;
+        options.progress = &stop;
+        const CallExportResult r = WriteCallLogExport(db, out, SortHistory(), options);
+        EXPECT_TRUE(r.cancelled) << at;
+        EXPECT_FALSE(r.flagged) << at;
+        EXPECT_EQ(bvtest::ReadBytes(out), "old") << at;
+        EXPECT_EQ(CountUnexportedCalls(db), 10005) << at;
+        wxArrayString files;
+        wxDir::GetAllFiles(dir.Path(), &files, wxT("export.csv*"));
+        EXPECT_EQ(files.size(), 1u) << at;
+    }
+    StopAt stop(600);
+    bool cancelled = false;
+    EXPECT_FALSE(DeleteCalls(db, FetchOrderedIds(db, SortHistory()), &stop, &cancelled));
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(CountCalls(db), 10005);
 }
