@@ -2,6 +2,7 @@
 // forms of stored values.
 #include "support/time_zone.h"
 #include "calllog/calllogquery.h"
+#include "calllog/callsort.h"
 #include "calllog/calltypes.h"
 #include "calllog/sorthistory.h"
 #include "calllog_test_util.h"
@@ -9,6 +10,7 @@
 using namespace bv;
 using bvtest::LogCapture;
 using bvtest::MakeCall;
+using bvtest::FillStore;
 using bvtest::TempStoreDir;
 
 TEST(SortHistoryTest, ClickSequences)
@@ -219,4 +221,116 @@ TEST_F(QueryTest, SumsMarksAndDeletes)
     EXPECT_EQ(CountCalls(db), 0);
     EXPECT_EQ(SumCalls(db).costCents, 0);
     EXPECT_TRUE(log.messages.empty());
+}
+
+namespace {
+
+// A store whose every column has ties, NULLs, negative numbers and texts
+// that only a byte-wise comparison orders right (umlauts, an embedded NUL,
+// one text the beginning of another, texts longer than eight bytes that
+// share their first eight).
+void FillTieStore(const DbHandle& db, int n)
+{
+    ASSERT_TRUE(db.Execute(wxString::Format(
+        wxT("WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i < %d) "
+            "INSERT INTO PROTOCOL (SEQUENCE, TYPE, EXPORTED, TARIF, COST, SAVINGS, START, DURATION, SERIAL, "
+            "EXTNUM, INTNUM, PROVIDER) SELECT i, i %% 3, 0, i %% 20, "
+            "CASE WHEN i %% 11 = 0 THEN NULL ELSE (i * 37) %% 7 - 3 END, "
+            "CASE i %% 5 WHEN 0 THEN 9223372036854775807 WHEN 1 THEN -9223372036854775807 - 1 ELSE i %% 4 END, "
+            "1600000000 + (i * 13) %% 9 * 86400, "
+            "CASE WHEN i %% 7 = 0 THEN NULL ELSE i %% 6 END, "
+            "CASE WHEN i %% 13 = 0 THEN NULL ELSE printf('%%d', i %% 4) END, "
+            "CASE i %% 9 WHEN 0 THEN 'M\u00fcller' WHEN 1 THEN 'Mueller' WHEN 2 THEN 'M\u00fcller-L\u00fcdenscheid' "
+            "WHEN 3 THEN 'ab' || char(0) WHEN 4 THEN 'ab' WHEN 5 THEN '' WHEN 6 THEN NULL "
+            "WHEN 7 THEN '030123456789' ELSE '030123456788' END, "
+            "CASE i %% 4 WHEN 0 THEN '\u00c4rger' WHEN 1 THEN 'Z' ELSE 'z' END, "
+            "CASE WHEN i %% 17 = 0 THEN NULL WHEN i %% 2 = 0 THEN '\u00e9t\u00e9' ELSE 'ete' END FROM c"),
+        n - 1)));
+}
+
+std::vector<std::int64_t> SqlOrder(const DbHandle& db, const SortHistory& h)
+{
+    return FetchOrderedIds(db, h);
+}
+
+} // namespace
+
+TEST(MemorySortTest, ClicksGiveTheOrderOfSql)
+{
+    TempStoreDir dir;
+    DbHandle db = CallLogDatabase::Open();
+    // START ties with DURATION and the texts: the unique index needs the
+    // rows to differ in one of them, the sequence number does that.
+    ASSERT_TRUE(db.Execute(wxT("DROP INDEX PROTOCOL_IDX1")));
+    FillTieStore(db, 400);
+
+    SortHistory history = SortHistory::Default(1, 1);
+    std::vector<std::int64_t> ids;
+    ASSERT_EQ(SortAllCalls(db, history, &ids), MemorySort::Sorted);
+    ASSERT_EQ(ids.size(), 400u);
+    EXPECT_EQ(ids, SqlOrder(db, history));
+
+    // Every column, a column twice in a row (the direction flips), texts
+    // and numbers in both directions, a column whose old entry goes.
+    const int clicks[] = {4, 4, 5, 3, 7, 7, 8, 0, 6, 2, 2, 5, 1, 3, 3, 4, 7, 6, 6, 8};
+    int column = 1, direction = 1;
+    for (int k : clicks) {
+        if (k == column)
+            direction = 1 - direction;
+        column = k;
+        SortHistory next = history;
+        next.Push(column, direction);
+        ASSERT_TRUE(IsStableResort(history, next));
+        ASSERT_EQ(StableSortCalls(db, &ids, column, direction), MemorySort::Sorted);
+        const std::vector<std::int64_t> sql = SqlOrder(db, next);
+        EXPECT_EQ(ids, sql) << next.ToString();
+        std::vector<std::int64_t> all;
+        ASSERT_EQ(SortAllCalls(db, next, &all), MemorySort::Sorted);
+        EXPECT_EQ(all, sql) << next.ToString();
+        history = next;
+    }
+    EXPECT_EQ(history.Entries().size(), 9u);
+
+    // A history the list was not built with needs a full sort.
+    EXPECT_FALSE(IsStableResort(SortHistory::Parse(wxT("COST ASC,START DESC")),
+                                SortHistory::Parse(wxT("TYPE ASC"))));
+    EXPECT_TRUE(IsStableResort(SortHistory::Parse(wxT("COST ASC,START DESC")),
+                               SortHistory::Parse(wxT("START ASC,COST ASC"))));
+}
+
+TEST(MemorySortTest, LostRowsFirstAndValuesSqlOrdersOtherwise)
+{
+    TempStoreDir dir;
+    DbHandle db = CallLogDatabase::Open();
+    FillStore(db, 50);
+    std::vector<std::int64_t> ids = SqlOrder(db, SortHistory::Default(1, 1));
+    // Two rows the store no longer has keep their order in front.
+    ids.insert(ids.begin() + 10, 900);
+    ids.push_back(901);
+    ASSERT_EQ(StableSortCalls(db, &ids, 5, 0), MemorySort::Sorted);
+    ASSERT_EQ(ids.size(), 52u);
+    EXPECT_EQ(ids[0], 900);
+    EXPECT_EQ(ids[1], 901);
+    std::vector<std::int64_t> rest(ids.begin() + 2, ids.end());
+    EXPECT_EQ(rest, SqlOrder(db, SortHistory::Parse(wxT("COST ASC,START DESC"))));
+
+    // A real number in a number column, a number in a text column stored
+    // as a blob: SQL decides.
+    const struct
+    {
+        const char* change;
+        int column;
+    } cases[] = {
+        {"UPDATE PROTOCOL SET COST = 1.5 WHERE ID = 3", 5},
+        {"UPDATE PROTOCOL SET START = 'gestern' WHERE ID = 4", 1},
+        {"UPDATE PROTOCOL SET EXTNUM = x'0102' WHERE ID = 5", 4},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(db.Execute(wxString::FromUTF8(c.change)));
+        std::vector<std::int64_t> before = ids;
+        EXPECT_EQ(StableSortCalls(db, &ids, c.column, 1), MemorySort::NotPossible) << c.change;
+        EXPECT_EQ(ids, before);
+        std::vector<std::int64_t> all;
+        EXPECT_EQ(SortAllCalls(db, SortHistory::Default(c.column, 0), &all), MemorySort::NotPossible);
+    }
 }

@@ -5,6 +5,7 @@
 #include "calllog/calllogdb.h"
 #include "calllog/calllogprintout.h"
 #include "calllog/calllogquery.h"
+#include "calllog/callsort.h"
 #include "calllog/calllogui.h"
 #include "calllog/calllogview.h"
 #include "config/bvtext.h"
@@ -132,7 +133,10 @@ CallLogPage::CallLogPage(wxWindow* parent, DeviceConfig* config) : ConfigPage(pa
     m_sortDirection = settings::Read(settings::SortDirection) == 0 ? 0 : 1;
     ShowSortMarker();
 
-    m_list->SetRowIds(FetchOrderedIds(m_store, CurrentOrder()));
+    m_listOrder = CurrentOrder();
+    std::vector<std::int64_t> ids;
+    LoadOrder(m_listOrder, nullptr, 0, &ids);
+    m_list->SetRowIds(std::move(ids));
 
     SetSizer(page);
     Layout();
@@ -194,10 +198,22 @@ void CallLogPage::SortBy(int column)
     const std::int64_t rows = m_list->GetItemCount();
     std::unique_ptr<WorkProgress> progress =
         GetCallLogUi().MakeProgress(this, BV_TR("Einträge werden sortiert..."), rows, false);
-    bool cancelled = false;
-    std::vector<std::int64_t> order = FetchOrderedIds(m_store, history, progress.get(), rows, &cancelled);
+    // A click on one column is a stable sort of the present order by that
+    // column; anything else (a history changed behind the list's back, or
+    // one the list was not built with) orders every row afresh.
+    bool sorted = false;
+    std::vector<std::int64_t> order;
+    bool stable = IsStableResort(m_listOrder, history);
+    if (stable) {
+        order = m_list->RowIds();
+        const MemorySort result = StableSortCalls(m_store, &order, m_sortColumn, m_sortDirection, progress.get());
+        sorted = result == MemorySort::Sorted;
+        stable = sorted || result == MemorySort::Cancelled;
+    }
+    if (!stable)
+        sorted = LoadOrder(history, progress.get(), rows, &order);
     progress.reset();
-    if (cancelled) {
+    if (!sorted) {
         // The list keeps its rows and order; so do the header and settings.
         SetHeaderImage(m_list, m_sortColumn, -1);
         m_sortColumn = oldColumn;
@@ -208,7 +224,22 @@ void CallLogPage::SortBy(int column)
         settings::Write(settings::SortHistory, oldHistory);
         return;
     }
-    m_list->Reorder(order);
+    m_listOrder = history;
+    if (stable)
+        m_list->SetOrder(std::move(order));
+    else
+        m_list->Reorder(order);
+}
+
+bool CallLogPage::LoadOrder(const SortHistory& history, WorkProgress* progress, std::int64_t rows,
+                            std::vector<std::int64_t>* ids)
+{
+    const MemorySort result = SortAllCalls(m_store, history, ids, progress, rows);
+    if (result != MemorySort::NotPossible)
+        return result == MemorySort::Sorted;
+    bool cancelled = false;
+    *ids = FetchOrderedIds(m_store, history, progress, rows, &cancelled);
+    return !cancelled;
 }
 
 bool CallLogPage::AllOrNoneMarked() const

@@ -11,6 +11,7 @@
 // gains later appear only on a new page.
 #include "calllog/dbhandle.h"
 #include "calllog/sorthistory.h"
+#include "calllog/workprogress.h"
 #include "pages/config_page.h"
 
 #include <cstdint>
@@ -92,11 +93,17 @@ private:
     bool AllOrNoneMarked() const;
 
     void ShowSortMarker();
+    // The IDs of all rows in the order of history (in memory when the store
+    // allows, otherwise through SQL); false when progress stopped it.
+    bool LoadOrder(const SortHistory& history, WorkProgress* progress, std::int64_t rows,
+                   std::vector<std::int64_t>* ids);
 
     CallLogList* m_list = nullptr;
     int m_sortColumn = 1;
     int m_sortDirection = 1;
     DbHandle m_store;
+    // The history whose order the list's rows are in.
+    SortHistory m_listOrder;
 
     wxDECLARE_EVENT_TABLE();
 };

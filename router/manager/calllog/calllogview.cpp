@@ -68,44 +68,84 @@ void CallLogList::Mark(const std::vector<long>& rows)
 
 void CallLogList::Reorder(const std::vector<std::int64_t>& order)
 {
-    std::vector<std::int64_t> held(m_ids);
-    std::sort(held.begin(), held.end());
-    std::vector<std::int64_t> marked = MarkedIds();
-    const std::int64_t focused = RowId(GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED));
+    // Per row of the list: whether the result placed it yet. A table by ID
+    // when the IDs are dense enough (they normally are), otherwise the
+    // sorted IDs with a binary search.
+    enum : char
+    {
+        kNotHeld,
+        kHeld,
+        kPlaced
+    };
+    std::int64_t low = 0, high = -1;
+    for (std::int64_t id : m_ids) {
+        low = high < low ? id : std::min(low, id);
+        high = std::max(high, id);
+    }
+    std::vector<std::int64_t> held;
+    std::vector<char> state;
+    const bool dense = !m_ids.empty()
+                    && static_cast<std::uint64_t>(high) - static_cast<std::uint64_t>(low)
+                           < 2 * static_cast<std::uint64_t>(m_ids.size()) + 4096;
+    if (dense) {
+        state.assign(static_cast<std::size_t>(high - low + 1), kNotHeld);
+        for (std::int64_t id : m_ids)
+            state[static_cast<std::size_t>(id - low)] = kHeld;
+    } else {
+        held = m_ids;
+        std::sort(held.begin(), held.end());
+        state.assign(held.size(), kHeld);
+    }
+    const auto slot = [&](std::int64_t id) -> char* {
+        if (m_ids.empty() || id < low || id > high)
+            return nullptr;
+        if (dense)
+            return &state[static_cast<std::size_t>(id - low)];
+        auto it = std::lower_bound(held.begin(), held.end(), id);
+        return it != held.end() && *it == id ? &state[static_cast<std::size_t>(it - held.begin())] : nullptr;
+    };
 
-    // The rows of the result the list holds, each once, in result order.
-    std::vector<char> placed(held.size(), 0);
+    // Rows the result lacks (the store lost them) come first, in their
+    // present order; then the rows of the result the list holds, each once,
+    // in result order.
     std::vector<std::int64_t> sorted;
     sorted.reserve(m_ids.size());
     for (std::int64_t id : order) {
-        auto it = std::lower_bound(held.begin(), held.end(), id);
-        if (it == held.end() || *it != id)
-            continue;
-        char& p = placed[static_cast<std::size_t>(it - held.begin())];
-        if (!p) {
-            p = 1;
+        char* s = slot(id);
+        if (s && *s == kHeld)
+            *s = kPlaced;
+    }
+    for (std::int64_t id : m_ids)
+        if (*slot(id) == kHeld)
+            sorted.push_back(id);
+    for (std::int64_t id : order) {
+        char* s = slot(id);
+        if (s && *s == kPlaced) {
+            *s = kHeld;
             sorted.push_back(id);
         }
     }
-    // Rows the result lacks (the store lost them) come first, in their
-    // present order.
-    std::vector<std::int64_t> lost;
-    for (std::int64_t id : m_ids) {
-        auto it = std::lower_bound(held.begin(), held.end(), id);
-        if (!placed[static_cast<std::size_t>(it - held.begin())])
-            lost.push_back(id);
-    }
-    sorted.insert(sorted.begin(), lost.begin(), lost.end());
+    SetOrder(std::move(sorted));
+}
+
+void CallLogList::SetOrder(std::vector<std::int64_t> order)
+{
+    std::vector<std::int64_t> marked = MarkedIds();
+    const std::int64_t focused = RowId(GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED));
 
     Freeze();
-    SetItemState(-1, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
-    m_ids.swap(sorted);
+    if (!marked.empty() || focused != 0)
+        SetItemState(-1, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    m_ids.swap(order);
+    order = std::vector<std::int64_t>(); // the old order's memory goes now
     std::vector<long> rows;
-    for (std::size_t i = 0; i < m_ids.size(); ++i) {
-        if (!marked.empty() && std::binary_search(marked.begin(), marked.end(), m_ids[i]))
-            rows.push_back(static_cast<long>(i));
-        if (focused != 0 && m_ids[i] == focused)
-            SetItemState(static_cast<long>(i), wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+    if (!marked.empty() || focused != 0) {
+        for (std::size_t i = 0; i < m_ids.size(); ++i) {
+            if (!marked.empty() && std::binary_search(marked.begin(), marked.end(), m_ids[i]))
+                rows.push_back(static_cast<long>(i));
+            if (focused != 0 && m_ids[i] == focused)
+                SetItemState(static_cast<long>(i), wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+        }
     }
     Mark(rows);
     Thaw();

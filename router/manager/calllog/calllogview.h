@@ -32,6 +32,8 @@ public:
     // missing from order comes first, IDs the list does not hold are
     // ignored). Marks and the focused row follow their rows.
     void Reorder(const std::vector<std::int64_t>& order);
+    // The same with order known to hold exactly the list's rows.
+    void SetOrder(std::vector<std::int64_t> order);
     // Takes the marked rows out of the list.
     void RemoveMarkedRows();
     // Takes every row out of the list.

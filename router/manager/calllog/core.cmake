@@ -9,6 +9,7 @@ bv_library(bv_calllog HEADLESS
     ${CMAKE_CURRENT_LIST_DIR}/callspool.cpp
     ${CMAKE_CURRENT_LIST_DIR}/legacyimport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/calllogquery.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/callsort.cpp
     ${CMAKE_CURRENT_LIST_DIR}/callexport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/wmfplayer.cpp
   DEPS

@@ -253,6 +253,11 @@ bool DbStatement::IsNull(int i) const
     return !IsValid() || sqlite3_column_type(m_shared->stmt, i) == SQLITE_NULL;
 }
 
+int DbStatement::ColumnKind(int i) const
+{
+    return IsValid() ? sqlite3_column_type(m_shared->stmt, i) : SQLITE_NULL;
+}
+
 wxString DbStatement::Column(int i) const
 {
     if (!IsValid())

@@ -111,6 +111,9 @@ public:
     // Index of a result column by name, -1 when there is none.
     int ColumnIndex(const wxString& name) const;
     bool IsNull(int i) const;
+    // The library's storage class of the value (SQLITE_INTEGER, SQLITE_FLOAT,
+    // SQLITE_TEXT, SQLITE_BLOB or SQLITE_NULL).
+    int ColumnKind(int i) const;
     // The value as text; a missing value is an empty text (see IsNull).
     wxString Column(int i) const;
     std::int64_t ColumnInt64(int i) const;
