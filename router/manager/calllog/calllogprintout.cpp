@@ -155,6 +155,8 @@ CallLogPrintout::CallLogPrintout(const DbHandle& store, const std::vector<std::i
     m_pageCount = static_cast<int>((rows + kRowsPerPage - 1) / kRowsPerPage);
 }
 
+CallLogPrintout::~CallLogPrintout() = default;
+
 wxString CallLogPrintout::CellText(int column, const PrintedRow& row)
 {
     return RowCellText(column, row, MoneyDecimalPoint());
@@ -162,25 +164,50 @@ wxString CallLogPrintout::CellText(int column, const PrintedRow& row)
 
 bool CallLogPrintout::Prepare(WorkProgress* progress)
 {
-    return LoadIds(progress);
+    return m_cursor || m_rowsComplete || StartRows(progress);
 }
 
-bool CallLogPrintout::LoadIds(WorkProgress* progress)
+bool CallLogPrintout::StartRows(WorkProgress* progress)
 {
-    if (m_idsLoaded)
-        return true;
-    bool cancelled = false;
-    m_ids = FetchOrderedIds(m_store, m_order, progress, CountCalls(m_store), &cancelled, wxT("prot2"));
-    if (cancelled)
+    m_ids.clear();
+    m_cursor.reset(new CallCursor(m_store, kSelectPrintRows, wxT("prot2"), m_order));
+    // The sort runs before the first row comes; progress may stop it.
+    ProgressTicker ticker(progress, m_marked.empty() ? CountCalls(m_store) : static_cast<std::int64_t>(m_marked.size()));
+    if (progress)
+        m_store.SetProgressCheck(100000, &AskTicker, &ticker);
+    m_pending = ticker.Ask() && m_cursor->Next();
+    if (progress)
+        m_store.SetProgressCheck(0, nullptr, nullptr);
+    if (ticker.Stopped()) {
+        m_cursor.reset();
+        m_pending = false;
         return false;
-    m_idsLoaded = true;
-    if (!m_marked.empty()) {
-        const auto unmarked = [this](std::int64_t id) {
-            return !std::binary_search(m_marked.begin(), m_marked.end(), id);
-        };
-        m_ids.erase(std::remove_if(m_ids.begin(), m_ids.end(), unmarked), m_ids.end());
+    }
+    if (!m_pending) {
+        m_cursor.reset();
+        m_rowsComplete = true;
     }
     return true;
+}
+
+void CallLogPrintout::ReadRows(std::size_t count, std::size_t keepFrom, std::vector<PrintedRow>* rows)
+{
+    if (!m_cursor && !m_rowsComplete && !StartRows(nullptr))
+        return;
+    while (m_cursor && m_ids.size() < count) {
+        if (!m_pending && !m_cursor->Next()) {
+            m_cursor.reset();
+            m_rowsComplete = true;
+            break;
+        }
+        m_pending = false;
+        const std::int64_t id = m_cursor->Id();
+        if (!m_marked.empty() && !std::binary_search(m_marked.begin(), m_marked.end(), id))
+            continue;
+        m_ids.push_back(id);
+        if (m_ids.size() > keepFrom)
+            rows->push_back(PrintedRow{static_cast<std::int64_t>(m_ids.size()), m_cursor->Row()});
+    }
 }
 
 std::vector<CallLogPrintout::PrintedRow> CallLogPrintout::PageRows(int page)
@@ -188,13 +215,18 @@ std::vector<CallLogPrintout::PrintedRow> CallLogPrintout::PageRows(int page)
     std::vector<PrintedRow> rows;
     if (page < 1 || page > m_pageCount)
         return rows;
-    LoadIds();
     const std::size_t first = static_cast<std::size_t>(page - 1) * kRowsPerPage;
+    if (first >= m_ids.size() && !m_rowsComplete) {
+        // Pages come in order when printed: the next rows of the query.
+        ReadRows(first + kRowsPerPage, first, &rows);
+        return rows;
+    }
     if (first >= m_ids.size())
         return rows;
+    // A page seen before (a preview going back): its rows by ID. A row
+    // deleted since is left out, and the running numbers stay those of the
+    // rows' places in the printout.
     const std::size_t count = std::min<std::size_t>(kRowsPerPage, m_ids.size() - first);
-    // A row deleted since the IDs were read is left out, and the running
-    // numbers stay those of the rows' places in the printout.
     std::vector<CallRow> calls;
     {
         ReadBatch batch(m_store);
@@ -214,6 +246,15 @@ bool CallLogPrintout::OnBeginDocument(int startPage, int endPage)
 {
     ResetTotals();
     return wxPrintout::OnBeginDocument(startPage, endPage);
+}
+
+void CallLogPrintout::OnEndDocument()
+{
+    // The query holds the store's read lock; the pages read so far stay
+    // known by ID.
+    m_cursor.reset();
+    m_pending = false;
+    wxPrintout::OnEndDocument();
 }
 
 void CallLogPrintout::ResetTotals()

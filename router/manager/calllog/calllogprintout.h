@@ -11,15 +11,19 @@
 // print run: they start at 0 when the document begins and grow with every
 // page printed, so a foot bar sums the pages printed so far in this run.
 //
-// The rows come in the order of the sort history. The IDs in that order are
-// read once per printout (one query); each page then reads only its own 44
-// rows, so the cost of a page does not grow with its number.
+// The rows come in the order of the sort history. Pages are printed in
+// order, so the print query runs once and each page takes the next 44 rows
+// of it; the IDs of the rows read are kept, and a page shown again (a
+// preview going back) reads its 44 rows by ID. The query, and with it the
+// store's read lock, lives from the preparation (or the first page) to the
+// end of the document.
 #include "calllog/calllogquery.h"
 #include "calllog/dbhandle.h"
 #include "calllog/sorthistory.h"
 #include "calllog/workprogress.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 #include <wx/print.h>
 
@@ -44,15 +48,17 @@ public:
     CallLogPrintout(const DbHandle& store, const std::vector<std::int64_t>& markedIds, const SortHistory& order,
                     const wxString& sortTitle);
 
+    ~CallLogPrintout() override;
     bool OnBeginDocument(int startPage, int endPage) override;
+    void OnEndDocument() override;
     bool HasPage(int page) override;
     void GetPageInfo(int* minPage, int* maxPage, int* selPageFrom, int* selPageTo) override;
     bool OnPrintPage(int page) override;
 
     int GetPageCount() const { return m_pageCount; }
 
-    // Reads the order of the rows to print now (otherwise the first page
-    // does it), telling progress; false when progress stopped it.
+    // Runs the print query up to its first row now (otherwise the first
+    // page does it), telling progress; false when progress stopped it.
     bool Prepare(WorkProgress* progress);
 
     // One table row of a page: its running number and the call.
@@ -97,7 +103,11 @@ public:
     const PageSummary& LastPage() const { return m_last; }
 
 private:
-    bool LoadIds(WorkProgress* progress = nullptr);
+    // Opens the print query; false when progress stopped it.
+    bool StartRows(WorkProgress* progress);
+    // Reads on until count rows are known, adding those from keepFrom on to
+    // rows.
+    void ReadRows(std::size_t count, std::size_t keepFrom, std::vector<PrintedRow>* rows);
     void DrawHeader(wxDC& dc, int page);
     void DrawTitles(wxDC& dc);
 
@@ -107,8 +117,10 @@ private:
     wxString m_sortTitle;
     wxString m_background;
     int m_pageCount = 0;
-    bool m_idsLoaded = false;
-    std::vector<std::int64_t> m_ids; // the rows to print, in print order
+    std::unique_ptr<CallCursor> m_cursor; // the print query while it is read
+    bool m_pending = false;               // the cursor's current row is not taken yet
+    bool m_rowsComplete = false;          // the query was read to its end
+    std::vector<std::int64_t> m_ids;      // the rows read so far, in print order
     std::int64_t m_totalCharges = 0;
     std::int64_t m_totalSavings = 0;
     PageSummary m_last;

@@ -217,6 +217,43 @@ std::int64_t ForEachCall(const DbHandle& db, const char* select, const wxString&
     return n;
 }
 
+struct CallCursor::Impl
+{
+    DbStatement st;
+    RowReader reader;
+    explicit Impl(DbStatement statement) : st(std::move(statement)), reader(st) {}
+};
+
+CallCursor::CallCursor(const DbHandle& db, const char* select, const wxString& label, const SortHistory& order)
+    : m_impl(new Impl(db.Prepare(BV_U8(select) + order.OrderBy(), label)))
+{
+}
+
+CallCursor::~CallCursor() = default;
+
+bool CallCursor::Next()
+{
+    if (m_impl && m_impl->st.Step())
+        return true;
+    Close();
+    return false;
+}
+
+std::int64_t CallCursor::Id() const
+{
+    return m_impl ? m_impl->st.ColumnInt64(0) : 0;
+}
+
+CallRow CallCursor::Row() const
+{
+    return m_impl ? m_impl->reader.Read() : CallRow();
+}
+
+void CallCursor::Close()
+{
+    m_impl.reset();
+}
+
 CallTotals SumCalls(const DbHandle& db, const std::vector<std::int64_t>* ids)
 {
     CallTotals t;

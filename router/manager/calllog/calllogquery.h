@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 #include <wx/string.h>
 
@@ -63,6 +64,31 @@ std::vector<CallRow> FetchCallPage(const DbHandle& db, const SortHistory& order,
 // number of rows visited.
 std::int64_t ForEachCall(const DbHandle& db, const char* select, const wxString& label,
                          const SortHistory& order, const std::function<bool(const CallRow&)>& visit);
+
+// Steps through select (one of the texts above, ID its first column)
+// followed by the ORDER BY clause of the history, one row at a time, for a
+// caller that takes the rows in portions (a printout page by page). The
+// statement, and with it the store's read lock, lives until Close or the
+// cursor's end.
+class CallCursor
+{
+public:
+    CallCursor(const DbHandle& db, const char* select, const wxString& label, const SortHistory& order);
+    ~CallCursor();
+    CallCursor(const CallCursor&) = delete;
+    CallCursor& operator=(const CallCursor&) = delete;
+
+    // The next row; false at the end of the result or when the statement
+    // failed or was stopped.
+    bool Next();
+    std::int64_t Id() const;
+    CallRow Row() const;
+    void Close();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
 
 // Sums for the totals of a printout: charges with cents rounded up and
 // savings with cents truncated, per row, in whole cents. ids null = all rows.
