@@ -183,7 +183,8 @@ TEST_F(ExportTest, AwkwardTextsReadBackWithPythonCsv)
 // The export's lines are the general formatter's (CallExportLine, cp1252)
 // also for values off the ordinary path: quotes, line breaks, letters outside
 // ASCII and outside cp1252, an unknown type, negative amounts, the morning of
-// 1970 (shown as noon), and a comma as decimal point.
+// 1970 (shown as noon), times of day of every kind of second, and a comma
+// as decimal point.
 TEST_F(ExportTest, LinesEqualTheGeneralFormatter)
 {
     std::vector<CallRecordRow> odd = {
@@ -192,7 +193,10 @@ TEST_F(ExportTest, LinesEqualTheGeneralFormatter)
     };
     odd[0].provider = wxString::FromUTF8("010\xE2\x82\xAC");
     odd[1].type = 9;
-    ASSERT_EQ(CallLogDatabase::InsertBatch(db, odd).inserted, 2);
+    // Many seconds of a few minutes (the times of day are made per minute).
+    for (int k = 0; k < 40; ++k)
+        odd.push_back(MakeCall(1700000000 + 13 * k, k, "030", "55"));
+    ASSERT_EQ(CallLogDatabase::InsertBatch(db, odd).inserted, static_cast<int>(odd.size()));
     const SortHistory order = SortHistory::Parse(wxT("START ASC"));
     ASSERT_TRUE(WriteCallLogExport(db, out, order, {}, wxT(",")).created);
     std::string expected = ToCp1252(CallExportHeader()) + "\r\n";

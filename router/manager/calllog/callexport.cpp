@@ -75,13 +75,14 @@ void AppendField(std::string& out, const std::string& value, bool quoted)
     out += '"';
 }
 
-// Texts of one day or one time of day, made once per export.
+// Texts of one day, one minute or one time of day, made once per export.
+template <class Text>
 class TextCache
 {
 public:
     explicit TextCache(std::size_t size) : m_size(size) {}
     template <class Make>
-    const std::string& Get(std::size_t key, Make make)
+    const Text& Get(std::size_t key, Make make)
     {
         if (m_text.empty()) {
             m_text.resize(m_size);
@@ -96,7 +97,7 @@ public:
 
 private:
     std::size_t m_size;
-    std::vector<std::string> m_text;
+    std::vector<Text> m_text;
     std::vector<char> m_made;
 };
 
@@ -111,6 +112,7 @@ public:
         : m_point(ToCp1252(decimalPoint))
         , m_dates((0xFFFFFFFFu / kSecondsPerDay) + 1)
         , m_times(kSecondsPerDay)
+        , m_minutes(kSecondsPerDay / 60)
     {
         for (int t = 0; t <= kCallTypeCount; ++t) {
             std::string text;
@@ -211,15 +213,53 @@ private:
     {
         if (!m_timeByDaySecond || start < kFirstPlainTime)
             return m_scratch = PlainField(FormatCallTime(start));
-        return m_times.Get(start % kSecondsPerDay, [start] { return PlainField(FormatCallTime(start)); });
+        // One text per minute of the day, the seconds put in: formatting
+        // every second of a day would cost more than a large export itself.
+        const std::uint32_t second = start % kSecondsPerDay;
+        const std::uint32_t minuteStart = start - second % 60;
+        const Minute& m = m_minutes.Get(second / 60, [minuteStart] { return MakeMinute(minuteStart); });
+        if (m.secondsAt == std::string::npos)
+            return m_times.Get(second, [start] { return PlainField(FormatCallTime(start)); });
+        m_scratch = m.text;
+        m_scratch[m.secondsAt] = static_cast<char>('0' + second % 60 / 10);
+        m_scratch[m.secondsAt + 1] = static_cast<char>('0' + second % 10);
+        return m_scratch;
+    }
+
+    // The time of day at second 0 of a minute, and where its two second
+    // digits are (npos when the locale's form shows the seconds otherwise:
+    // then every second is formatted).
+    struct Minute
+    {
+        std::string text;
+        std::size_t secondsAt = std::string::npos;
+    };
+    static Minute MakeMinute(std::uint32_t minuteStart)
+    {
+        Minute m;
+        m.text = PlainField(FormatCallTime(minuteStart));
+        const std::string other = PlainField(FormatCallTime(minuteStart + 37));
+        if (other.size() != m.text.size())
+            return m;
+        std::size_t at = std::string::npos, differ = 0;
+        for (std::size_t i = 0; i < other.size(); ++i)
+            if (other[i] != m.text[i]) {
+                at = differ == 0 ? i : at;
+                ++differ;
+            }
+        if (differ == 2 && at + 1 < other.size() && m.text.compare(at, 2, "00") == 0
+            && other.compare(at, 2, "37") == 0)
+            m.secondsAt = at;
+        return m;
     }
 
     std::string m_point;
     std::vector<std::string> m_typeFields; // 0..7, then the one for an unknown type
     bool m_dateByDay = false;
     bool m_timeByDaySecond = false;
-    TextCache m_dates;
-    TextCache m_times;
+    TextCache<std::string> m_dates;
+    TextCache<std::string> m_times;
+    TextCache<Minute> m_minutes;
     std::string m_field;
     std::string m_scratch;
     std::string m_out;
