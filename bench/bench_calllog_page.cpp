@@ -9,7 +9,8 @@
 //   print   computing every print page (page count, each page's 44 rows)
 //           and drawing the first and last page into an A4 bitmap vs the
 //           shell listing the print query's rows.
-// Also the page's resident size (VmRSS) once it is open.
+// Also the page's resident size (VmRSS) once it is open, each size in a
+// fresh process.
 // Needs a display (xvfb-run). Usage: bench_calllog_page [rows...] (default
 // 100000 and 1000000, about a minute; not part of any test run).
 #include "calllog/callexport.h"
@@ -70,7 +71,7 @@ double Shell(const std::string& db, const std::string& sql, const std::string& o
 
 void Report(const char* what, double ours, double shell)
 {
-    std::printf("  %-44s page %8.3f s   sqlite3 %8.3f s   ratio %.2f\n", what, ours, shell,
+    std::printf("  %-46s page %8.3f s   sqlite3 %8.3f s   ratio %.2f\n", what, ours, shell,
                 shell > 0 ? ours / shell : 0.0);
 }
 
@@ -126,9 +127,18 @@ int main(int argc, char** argv)
     std::vector<long> sizes;
     for (int i = 1; i < argc; ++i)
         sizes.push_back(std::atol(argv[i]));
-    if (sizes.empty())
-        sizes = {100000, 1000000};
     int rc = 0;
+    if (sizes.empty()) {
+        // Each size in a process of its own, so that the resident size of
+        // one is not the left-over of the other.
+        for (long n : {100000L, 1000000L}) {
+            std::fflush(stdout);
+            const std::string cmd = std::string("'") + argv[0] + "' " + std::to_string(n);
+            rc |= std::system(cmd.c_str()) != 0;
+        }
+        wxEntryCleanup();
+        return rc;
+    }
     for (long n : sizes)
         rc |= RunSize(n);
     wxEntryCleanup();
@@ -143,15 +153,18 @@ int RunSize(long n)
     const std::string d = Utf8(dir);
     CallLogDatabase::SetDirectory(dir);
     {
+        // The shell fills the store (created with its schema here), so that
+        // the memory of the fill is not counted as the page's.
         DbHandle db = CallLogDatabase::Open();
         auto t0 = std::chrono::steady_clock::now();
-        db.Execute(wxString::Format(
-            wxT("WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i < %ld) "
-                "INSERT INTO PROTOCOL (SEQUENCE, TYPE, EXPORTED, TARIF, COST, SAVINGS, START, DURATION, SERIAL, "
-                "EXTNUM, INTNUM, PROVIDER) SELECT i, i %% 8, 0, i %% 20, (i * 37) %% 5000, (i * 11) %% 900, "
-                "1600000000 + i * 97, i %% 3600, '1234567', printf('0301%%07d', i), printf('55%%02d', i %% 10), "
-                "printf('010%%02d', i %% 40) FROM c"),
-            n - 1));
+        const std::string fill =
+            "WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i < " + std::to_string(n - 1)
+            + ") INSERT INTO PROTOCOL (SEQUENCE, TYPE, EXPORTED, TARIF, COST, SAVINGS, START, DURATION, SERIAL, "
+              "EXTNUM, INTNUM, PROVIDER) SELECT i, i % 8, 0, i % 20, (i * 37) % 5000, (i * 11) % 900, "
+              "1600000000 + i * 97, i % 3600, '1234567', printf('0301%07d', i), printf('55%02d', i % 10), "
+              "printf('010%02d', i % 40) FROM c";
+        if (Shell(Utf8(CallLogDatabase::DatabasePath()), fill) < 0)
+            std::printf("filling the store failed\n");
         std::printf("store of %lld rows filled in %.2f s\n", static_cast<long long>(CountCalls(db)), Seconds(t0));
     }
     const std::string dbPath = Utf8(CallLogDatabase::DatabasePath());
@@ -162,6 +175,7 @@ int RunSize(long n)
     frame->Show();
     Pump();
 
+    const double residentBefore = ResidentMb();
     // Open.
     auto t0 = std::chrono::steady_clock::now();
     CallLogPage* page = new CallLogPage(frame, nullptr);
@@ -182,6 +196,18 @@ int RunSize(long n)
     double sort = Seconds(t0);
     const std::string order2 = Utf8(page->CurrentOrder().OrderBy());
     double shellSort = Shell(dbPath, "SELECT ID FROM PROTOCOL ORDER BY " + order2);
+
+    // The same column again: the direction flips, a stable sort of the
+    // present order.
+    t0 = std::chrono::steady_clock::now();
+    page->SortBy(5);
+    page->GetList()->Update();
+    Pump();
+    double sortAgain = Seconds(t0);
+    const std::string order3 = Utf8(page->CurrentOrder().OrderBy());
+    double shellSortAgain = Shell(dbPath, "SELECT ID FROM PROTOCOL ORDER BY " + order3);
+    page->SortBy(5); // back to the order the rest measures
+    const double residentSorted = ResidentMb();
 
     // Export of everything.
     ui.path = dir + wxT("/export.csv");
@@ -215,14 +241,16 @@ int RunSize(long n)
 
     std::printf("call-log page, %ld rows (ratio: page time / sqlite3 shell time)\n", n);
     Report("open (sorted IDs, first screen)", open, shellOpen);
-    std::printf("  %-44s                   sqlite3 %8.3f s (IDs only)\n", "", shellOpenIds);
-    Report("re-sort by \"Gebuehren\"", sort, shellSort);
-    Report("export of all rows (file, then every row flagged)", exp, shellExport);
-    Report("export of all rows, the file alone", expFile, shellExport);
-    Report("print: all pages computed", compute, shellPrint);
-    std::printf("  %-44s %ld pages, %ld rows; one page drawn in %.3f s\n", "", static_cast<long>(printout.GetPageCount()),
+    std::printf("  %-46s                   sqlite3 %8.3f s (IDs only)\n", "", shellOpenIds);
+    Report("re-sort: click \"Gebuehren\"", sort, shellSort);
+    Report("re-sort: click \"Gebuehren\" again", sortAgain, shellSortAgain);
+    Report("export: the file alone", expFile, shellExport);
+    Report("export: file + UPDATE ... SET EXPORTED = 1", exp, shellExport);
+    Report("print: every page's rows read", compute, shellPrint);
+    std::printf("  %-46s %ld pages, %ld rows; one page drawn in %.3f s\n", "", static_cast<long>(printout.GetPageCount()),
                 rows, draw);
-    std::printf("  %-44s %.1f MB\n", "resident size with the page open (VmRSS)", resident);
+    std::printf("  %-46s %.1f MB (%.1f MB before the page; %.1f MB after the re-sorts)\n",
+                "VmRSS with the page open", resident, residentBefore, residentSorted);
 
     page->Destroy();
     frame->Destroy();

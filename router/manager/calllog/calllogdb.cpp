@@ -251,7 +251,11 @@ DbHandle CallLogDatabase::Open()
     }
 
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path.utf8_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // A connection is only ever used by the thread that opened it, so the
+    // library need not lock it on every call (a column read of a large sort
+    // or export is otherwise mostly mutex traffic).
+    int rc = sqlite3_open_v2(path.utf8_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(raw, g_busyTimeoutMs);
         // The sorts of a large log (every ORDER BY of the page, the printout

@@ -19,9 +19,22 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/wupdlock.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace bv {
 namespace {
+
+// Gives the memory of a large sort back to the system: the allocator keeps
+// freed blocks below its (growing) mapping threshold for reuse, which a
+// page that sorts a million rows now and then does not need.
+void ReturnFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 const char* const kColumnTitles[kCallLogColumnCount] = {
     BV_TRN("Typ"),      BV_TRN("Start"),     BV_TRN("Dauer"),    BV_TRN("Lokale Nr."), BV_TRN("Entfernte Nr."),
@@ -137,6 +150,7 @@ CallLogPage::CallLogPage(wxWindow* parent, DeviceConfig* config) : ConfigPage(pa
     std::vector<std::int64_t> ids;
     LoadOrder(m_listOrder, nullptr, 0, &ids);
     m_list->SetRowIds(std::move(ids));
+    ReturnFreedMemory();
 
     SetSizer(page);
     Layout();
@@ -229,6 +243,8 @@ void CallLogPage::SortBy(int column)
         m_list->SetOrder(std::move(order));
     else
         m_list->Reorder(order);
+    order = std::vector<std::int64_t>();
+    ReturnFreedMemory();
 }
 
 bool CallLogPage::LoadOrder(const SortHistory& history, WorkProgress* progress, std::int64_t rows,
