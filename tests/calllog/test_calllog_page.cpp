@@ -5,9 +5,11 @@
 #include "calllog/calllogview.h"
 #include "calllog/calltypes.h"
 #include "app/catalogs.h"
+#include "config/bvtext.h"
 #include "app/modal_answer.h"
 #include "app/program_dir.h"
 #include "calllog_page_fixture.h"
+#include <wx/stdpaths.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -489,7 +491,7 @@ TEST_F(CallLogPageTest, ProgressDialogAppearsAndCancelLeavesNothing)
             return true;
         label = p.CancelButton()->GetLabel();
         EXPECT_TRUE(p.Dialog()->IsShown());
-        wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+        wxCommandEvent click(wxEVT_BUTTON, p.CancelButton()->GetId());
         click.SetEventObject(p.CancelButton());
         p.Dialog()->GetEventHandler()->ProcessEvent(click);
         return true;
@@ -632,4 +634,25 @@ TEST_F(CallLogPageTest, Screenshot)
     bvtest::Pump(500);
     const wxString file = wxFileName(shots, wxT("calllog_page.png")).GetFullPath();
     EXPECT_EQ(wxExecute(wxT("import -window root -crop 1000x560+0+0 ") + file, wxEXEC_SYNC), 0);
+}
+
+// The progress dialog over the page at 800 x 600, in the language of
+// $BV_SHOT_LANG (de when unset): $BV_SHOT_DIR/calllog_progress_<lang>.png.
+TEST_F(CallLogPageTest, ProgressScreenshot)
+{
+    wxString shots, lang = wxT("de");
+    if (!wxGetEnv(wxT("BV_SHOT_DIR"), &shots) || shots.empty())
+        GTEST_SKIP() << "BV_SHOT_DIR not set";
+    wxGetEnv(wxT("BV_SHOT_LANG"), &lang);
+    InstallCatalogs(wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath(), lang);
+    Insert(30);
+    frame->SetSize(0, 0, 800, 600);
+    MakePage();
+    CallLogProgress progress(page, BV_TR("Einträge werden exportiert..."), 100000, true);
+    progress.Update(35000, 100000);
+    bvtest::Pump(500);
+    progress.Update(36000, 100000);
+    bvtest::Pump(300);
+    const wxString file = wxFileName(shots, wxT("calllog_progress_") + lang + wxT(".png")).GetFullPath();
+    EXPECT_EQ(wxExecute(wxT("import -window root -crop 800x600+0+0 ") + file, wxEXEC_SYNC), 0);
 }

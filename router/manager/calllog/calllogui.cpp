@@ -81,11 +81,13 @@ void CallLogProgress::Show()
     sizer->Add(new wxStaticText(m_dialog, wxID_ANY, m_message), 0, wxALL, 10);
     m_gauge = new wxGauge(m_dialog, wxID_ANY, kGaugeRange, wxDefaultPosition, wxSize(300, -1));
     sizer->Add(m_gauge, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
-    m_cancel = new wxButton(m_dialog, wxID_CANCEL, BV_TR("Abbrechen"));
+    // Not the stock id: with a translated toolkit catalog the label would be
+    // taken for the stock one and replaced by the toolkit's own text.
+    m_cancel = new wxButton(m_dialog, wxID_ANY, BV_TR("Abbrechen"));
     sizer->Add(m_cancel, 0, wxALIGN_CENTER | wxALL, 10);
     m_dialog->SetSizerAndFit(sizer);
-    m_dialog->SetEscapeId(wxID_CANCEL);
-    m_dialog->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_cancelled = true; }, wxID_CANCEL);
+    m_dialog->SetEscapeId(m_cancel->GetId());
+    m_dialog->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_cancelled = true; }, m_cancel->GetId());
     m_dialog->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { m_cancelled = true; });
     m_dialog->CentreOnParent();
     // Nothing but the dialog takes input while the work runs.
