@@ -220,7 +220,11 @@ TEST_F(RemoteCapiTool, ReadsOverBothLinksAndFailsFastOnASilentDevice)
     }
     EXPECT_GT(StoredCalls(), 0);
     EXPECT_EQ(Run("command capi clearall"), 0) << Output();
-    EXPECT_EQ(Run("command isdn clearlast"), 0) << Output();
+    // A dialled command needs the device's configuration (type, PIN).
+    EXPECT_EQ(Run("command isdn clearlast"), 2);
+    const std::size_t dialled = Controller().Dialled().size();
+    EXPECT_EQ(Run("command --config '" + dir + "/isdn.cnf' isdn clearlast"), 0) << Output();
+    ASSERT_EQ(Controller().Dialled().size(), dialled + 1);
     EXPECT_EQ(Controller().Dialled().back().substr(0, 4), "*87*");
     // Commands are dialled codes: they cannot reach a device by its number.
     EXPECT_EQ(Run("command isdn:0471358620 clearall"), 2);

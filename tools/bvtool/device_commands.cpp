@@ -188,6 +188,8 @@ const char* DeviceUsage()
                 "  --controller N    CAPI controller number\n"
                 "  --prefix DIGITS   ISDN outside-line prefix put before every number (\"\" for none)\n"
                 "  --own-number N    ISDN calling number (\"\" for none)\n"
+                "  --config FILE.cnf the device's configuration: needed by commands over isdn,\n"
+                "                    whose dialled codes depend on the device type and PIN\n"
                 "  --calllog DIR: store the call records the device sends in DIR/protocol.db\n"
                 "                 (default: beside the program, as the manager does)\n";
     }
@@ -206,10 +208,11 @@ int RunDeviceCommand(const std::vector<std::string>& given)
     std::vector<std::string> args;
     long controller = -1;
     bool setPrefix = false, setOwnNumber = false;
-    std::string prefix, ownNumber;
+    std::string prefix, ownNumber, configFile;
     for (std::size_t i = 0; i < given.size(); ++i) {
         const std::string& option = given[i];
-        if (option != "--calllog" && option != "--controller" && option != "--prefix" && option != "--own-number") {
+        if (option != "--calllog" && option != "--controller" && option != "--prefix" && option != "--own-number" &&
+            option != "--config") {
             args.push_back(option);
             continue;
         }
@@ -221,6 +224,8 @@ int RunDeviceCommand(const std::vector<std::string>& given)
         } else if (option == "--controller") {
             if (!Digits(value) || value.size() > 3 || (controller = std::stol(value)) < 1 || controller > 127)
                 return Usage("bad controller " + value + " (1..127)");
+        } else if (option == "--config") {
+            configFile = value;
         } else if (option == "--prefix") {
             if (!value.empty() && !Digits(value))
                 return Usage("bad prefix " + value);
@@ -245,6 +250,12 @@ int RunDeviceCommand(const std::vector<std::string>& given)
         return Usage("--prefix and --own-number are for the isdn ports");
     if (what == "command" && port.kind == PortChoice::Isdn && !port.destination.empty())
         return Usage("device commands are dialled codes and reach only the device on this line: use isdn");
+    // A dialled command's number depends on the device (type, PIN or command
+    // prefix): it comes from the device's configuration file.
+    if (what == "command" && port.kind == PortChoice::Isdn && configFile.empty())
+        return Usage("commands over isdn need --config FILE.cnf (the device's configuration, for its dial codes)");
+    if (!configFile.empty() && what != "command")
+        return Usage("--config is for device commands");
 
     // Calls that an earlier run could not store (the store was locked or the
     // disk full) go in now, before this command's own.
@@ -328,7 +339,12 @@ int RunDeviceCommand(const std::vector<std::string>& given)
     bv::CivilTime when;
     if (it->first == "datetime" && !ParseMoment(argument.empty() ? std::string("now") : argument, &when))
         return Usage("bad date and time " + argument);
-    return ExitCode(it->second.run(link, nullptr, argument));
+    bv::DeviceConfig deviceConfig;
+    if (!configFile.empty() && !deviceConfig.Load(wxString::FromUTF8(configFile))) {
+        std::fprintf(stderr, "bvtool: cannot read the configuration file %s\n", configFile.c_str());
+        return 1;
+    }
+    return ExitCode(it->second.run(link, configFile.empty() ? nullptr : &deviceConfig, argument));
 }
 
 } // namespace bvtool

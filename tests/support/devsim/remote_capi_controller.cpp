@@ -199,7 +199,6 @@ void RemoteCapiController::Send(std::uint16_t commandWord, std::uint16_t number,
     Le(wire, number, 2);
     wire.insert(wire.end(), params.begin(), params.end());
     wire.insert(wire.end(), data.begin(), data.end());
-    if (getenv("RCDBG")) { fprintf(stderr, "OUT"); for (auto b : wire) fprintf(stderr, " %02x", b); fprintf(stderr, "\n"); }
     SendAll(m_client, wire);
 }
 
@@ -213,13 +212,15 @@ void RemoteCapiController::OnMessage(int fd, const Bytes& m)
     if (m.size() < 8)
         return;
     m_client = fd;
-    if (getenv("RCDBG")) { fprintf(stderr, "IN"); for (auto b : m) fprintf(stderr, " %02x", b); fprintf(stderr, "\n"); }
     m_appl = static_cast<std::uint16_t>(U16(m, 2));
     // The message's own length: what follows it is DATA_B3 data.
     const std::size_t capiLength = std::min<std::size_t>(std::max<unsigned>(U16(m, 0), 8), m.size());
     const std::uint16_t command = static_cast<std::uint16_t>(U16(m, 4));
     if (command == kRegisterReq) {
         ++m_counts.registrations;
+        // Parameters: dword 0, message buffer size, logical connections,
+        // B3 blocks, B3 block size, version.
+        m_b3Blocks = std::max(1u, U16(m, 16));
         Send(kRegisterConf, 0, {0, 0});
     } else if ((command & 0xFF) == 0xFF) {
         OnManufacturer(Bytes(m.begin(), m.begin() + static_cast<long>(capiLength)));
@@ -281,6 +282,8 @@ void RemoteCapiController::OnIsdn(const Bytes& m, const Bytes& data)
         const std::string digits = called.size() > 1 ? std::string(called.begin() + 1, called.end()) : std::string();
         m_plci = (id & 0x7F) | 0x100;
         m_b3Up = false;
+        m_unanswered = 0;
+        m_queuedData.clear();
         confirm(kConnectConf, m_plci);
         // The subaddress: type 0x80, then the letters.
         const std::string kind = subaddress.size() > 1 ? std::string(subaddress.begin() + 1, subaddress.end()) : "";
@@ -319,10 +322,14 @@ void RemoteCapiController::OnIsdn(const Bytes& m, const Bytes& data)
     }
     case kDataB3Resp:
         ++m_counts.dataB3Responses;
+        if (m_unanswered > 0)
+            --m_unanswered;
+        SendQueuedData();
         break;
     case kDisconnectB3Req: {
         confirm(kDisconnectB3Conf, id);
         m_b3Up = false;
+        m_isdn.Link().Abort(); // the B channel goes, and the device's link with it
         Bytes p;
         Le(p, id, 4);
         Le(p, 0, 2); // reason
@@ -332,6 +339,8 @@ void RemoteCapiController::OnIsdn(const Bytes& m, const Bytes& data)
     }
     case kDisconnectReq: {
         confirm(kDisconnectConf, id);
+        if (m_b3Up)
+            m_isdn.Link().Abort();
         m_b3Up = false;
         ++m_counts.clearedCalls;
         Bytes p;
@@ -358,7 +367,19 @@ void RemoteCapiController::FromDevice(const std::uint8_t* bytes, std::size_t siz
     Le(p, static_cast<std::uint32_t>(size), 2);
     Le(p, m_dataHandle++, 2);
     Le(p, 0, 2); // flags
-    Indicate(kDataB3Ind, p, data);
+    m_queuedData.emplace_back(std::move(p), std::move(data));
+    SendQueuedData();
+}
+
+void RemoteCapiController::SendQueuedData()
+{
+    // As a controller does: no more unanswered indications than the
+    // application registered B3 blocks (the library has no room for more).
+    while (m_b3Up && !m_queuedData.empty() && m_unanswered < m_b3Blocks) {
+        ++m_unanswered;
+        Indicate(kDataB3Ind, m_queuedData.front().first, m_queuedData.front().second);
+        m_queuedData.pop_front();
+    }
 }
 
 } // namespace bvsim

@@ -21,10 +21,13 @@
 //     B3 set-up, DATA_B3 in both directions (bit-reversed) carrying the
 //     framed link of a SimulatedDevice (ISDN variant), and the clearing. A
 //     call with the subaddress "KZTNQ" reads, "KZTNR" writes; a call without
-//     subaddress is a dialled command, answered and recorded.
+//     subaddress is a dialled command, answered and recorded. Like a real
+//     controller it keeps no more DATA_B3_IND unanswered than the
+//     application registered B3 blocks.
 // Both devices hold the sample image of a type-1025 telephone system.
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -78,6 +81,7 @@ private:
     void Send(std::uint16_t commandWord, std::uint16_t number, const Bytes& params, const Bytes& data = {});
     void Indicate(std::uint16_t commandWord, const Bytes& params, const Bytes& data = {});
     void FromDevice(const std::uint8_t* bytes, std::size_t size);
+    void SendQueuedData();
 
     int m_listen = -1;
     unsigned m_port = 0;
@@ -96,6 +100,9 @@ private:
     std::uint32_t m_plci = 0;
     std::uint32_t m_ncci = 0;
     bool m_b3Up = false;
+    unsigned m_b3Blocks = 2;  // B3 blocks of the registration
+    unsigned m_unanswered = 0; // DATA_B3_IND without DATA_B3_RESP
+    std::deque<std::pair<Bytes, Bytes>> m_queuedData; // DATA_B3_IND waiting for room
     Counts m_counts;
     std::vector<std::string> m_dialled;
 };
