@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
 PKGS=(cmake g++ make pkg-config ccache libwxgtk3.2-dev wx3.2-i18n libsqlite3-dev sqlite3
-      libgtest-dev libgmock-dev googletest libcairo2-dev libcapi20-dev gettext zip
+      libgtest-dev libgmock-dev googletest libcairo2-dev libcapi20-3 libcapi20-dev gettext zip
       xvfb xauth xdotool x11-apps imagemagick socat poppler-utils locales)
 missing=()
 for p in "${PKGS[@]}"; do

@@ -76,13 +76,12 @@ private:
     wxLog* m_previous;
 };
 
-// The fake CAPI library, a settings store and a call-log store of the test's own.
-class CapiFixture : public ::testing::Test
+// A settings store, a call-log store and a command UI of the test's own.
+class CapiStoreFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ::setenv(bv::kCapiLibraryEnv, BV_FAKE_CAPI_PATH, 1);
         wxString home;
         wxGetEnv(wxT("HOME"), &home);
         const wxString base = home + wxT("/capi-tests");
@@ -90,13 +89,36 @@ protected:
         wxSetEnv(wxT("XDG_CONFIG_HOME"), base);
         wxSetEnv(BV_U8(bv::settings::kGlobalFileVariable), base + wxT("/global.conf"));
         previous = bv::settings::InstallSettingsStore();
+    }
+    void TearDown() override { bv::settings::RestoreSettingsStore(previous); }
+
+    // Rows in the call-log store.
+    static int StoredCalls()
+    {
+        const std::string count = StoreValue("SELECT COUNT(*) FROM PROTOCOL");
+        return count.empty() ? -1 : std::atoi(count.c_str());
+    }
+
+    TempStoreDir store;
+    RecordingUi ui;
+    wxConfigBase* previous = nullptr;
+};
+
+// The fake CAPI library, a settings store and a call-log store of the test's own.
+class CapiFixture : public CapiStoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        ::setenv(bv::kCapiLibraryEnv, BV_FAKE_CAPI_PATH, 1);
+        CapiStoreFixture::SetUp();
         fake.set_register(0, 1);
     }
     void TearDown() override
     {
         fake.set_responder(nullptr, nullptr);
         ::unsetenv(bv::kCapiLibraryEnv);
-        bv::settings::RestoreSettingsStore(previous);
+        CapiStoreFixture::TearDown();
     }
 
     // Every message the manager put, in order.
@@ -116,17 +138,7 @@ protected:
         return out;
     }
 
-    // Rows in the call-log store.
-    static int StoredCalls()
-    {
-        const std::string count = StoreValue("SELECT COUNT(*) FROM PROTOCOL");
-        return count.empty() ? -1 : std::atoi(count.c_str());
-    }
-
     bvtest::FakeCapi fake{BV_FAKE_CAPI_PATH};
-    TempStoreDir store;
-    RecordingUi ui;
-    wxConfigBase* previous = nullptr;
 };
 
 } // namespace bvtest

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "app/safe_save.h"
 #include "app/settings.h"
@@ -63,23 +64,23 @@ struct Command
 {
     const char* help;
     bool takesArgument;
-    std::function<int(CBVComSerial&, bv::DeviceConfig*, const std::string&)> run;
+    std::function<int(CBVCom&, bv::DeviceConfig*, const std::string&)> run;
 };
 
 const std::map<std::string, Command>& Commands()
 {
     static const std::map<std::string, Command> commands = {
-        {"clearlast", {"clear the last call counters", false, [](CBVComSerial& l, bv::DeviceConfig* c, const std::string&) { return l.RunClearLast(c); }}},
-        {"clearall", {"clear all statistics", false, [](CBVComSerial& l, bv::DeviceConfig* c, const std::string&) { return l.RunClearAll(c); }}},
+        {"clearlast", {"clear the last call counters", false, [](CBVCom& l, bv::DeviceConfig* c, const std::string&) { return l.RunClearLast(c); }}},
+        {"clearall", {"clear all statistics", false, [](CBVCom& l, bv::DeviceConfig* c, const std::string&) { return l.RunClearAll(c); }}},
         {"clearprovider", {"clear a provider's statistics (ARG: prefix, default all)", true,
-                           [](CBVComSerial& l, bv::DeviceConfig* c, const std::string& a) { return l.RunClearProvider(c, wxString::FromUTF8(a)); }}},
-        {"update", {"manual tariff update", false, [](CBVComSerial& l, bv::DeviceConfig* c, const std::string&) { return l.RunUpdate(c); }}},
-        {"defaults", {"factory defaults", false, [](CBVComSerial& l, bv::DeviceConfig* c, const std::string&) { return l.RunDefaults(c); }}},
-        {"autoconf", {"automatic configuration", false, [](CBVComSerial& l, bv::DeviceConfig* c, const std::string&) { return l.RunAutoConf(c); }}},
-        {"traceon", {"trace on", false, [](CBVComSerial& l, bv::DeviceConfig* c, const std::string&) { return l.RunTraceOn(c); }}},
-        {"traceoff", {"trace off", false, [](CBVComSerial& l, bv::DeviceConfig* c, const std::string&) { return l.RunTraceOff(c); }}},
+                           [](CBVCom& l, bv::DeviceConfig* c, const std::string& a) { return l.RunClearProvider(c, wxString::FromUTF8(a)); }}},
+        {"update", {"manual tariff update", false, [](CBVCom& l, bv::DeviceConfig* c, const std::string&) { return l.RunUpdate(c); }}},
+        {"defaults", {"factory defaults", false, [](CBVCom& l, bv::DeviceConfig* c, const std::string&) { return l.RunDefaults(c); }}},
+        {"autoconf", {"automatic configuration", false, [](CBVCom& l, bv::DeviceConfig* c, const std::string&) { return l.RunAutoConf(c); }}},
+        {"traceon", {"trace on", false, [](CBVCom& l, bv::DeviceConfig* c, const std::string&) { return l.RunTraceOn(c); }}},
+        {"traceoff", {"trace off", false, [](CBVCom& l, bv::DeviceConfig* c, const std::string&) { return l.RunTraceOff(c); }}},
         {"datetime", {"set the device clock (ARG: now or \"YYYY-MM-DD HH:MM:SS\")", true,
-                      [](CBVComSerial& l, bv::DeviceConfig* c, const std::string& a) {
+                      [](CBVCom& l, bv::DeviceConfig* c, const std::string& a) {
                           bv::CivilTime when; // checked before
                           ParseMoment(a.empty() ? std::string("now") : a, &when);
                           return l.RunDateTime(c, when);
@@ -108,11 +109,56 @@ void CatchSignals()
 }
 
 // The command UI that also reports the signals as a cancel.
+// It also answers the ISDN connection's question for the destination with
+// the number of "isdn:NUMBER".
 class SignalCommandUi : public TextCommandUi
 {
 public:
+    explicit SignalCommandUi(const wxString& destination) : m_destination(destination) {}
     bool CancelRequested() override { return g_signal != 0; }
+    bool AskDestination(wxString& number) override
+    {
+        if (m_destination.empty())
+            return false;
+        number = m_destination;
+        return true;
+    }
+
+private:
+    wxString m_destination;
 };
+
+// The connection a PORT names, with the options that override its stored
+// settings.
+struct PortChoice
+{
+    enum Kind { Serial, Direct, Isdn } kind = Serial;
+    wxString path;        // Serial: the device
+    wxString destination; // Isdn: the number dialled for a read or write; empty = the device on this line
+};
+
+bool Digits(const std::string& text)
+{
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+bool ParsePort(const std::string& port, PortChoice* choice)
+{
+    if (port == "capi") {
+        choice->kind = PortChoice::Direct;
+        return true;
+    }
+    if (port == "isdn" || port.rfind("isdn:", 0) == 0) {
+        choice->kind = PortChoice::Isdn;
+        const std::string number = port.size() > 4 ? port.substr(5) : std::string();
+        if (port.size() > 4 && !Digits(number))
+            return false;
+        choice->destination = wxString::FromUTF8(number);
+        return true;
+    }
+    choice->kind = PortChoice::Serial;
+    return PortPath(port, &choice->path);
+}
 
 int ExitCode(int result)
 {
@@ -134,7 +180,16 @@ const char* DeviceUsage()
                "  bvtool command PORT NAME [ARG]  run a device command; NAME is one of:\n";
         for (const auto& [name, c] : Commands())
             text += "      " + name + std::string(14 - name.size(), ' ') + c.help + "\n";
-        text += "  PORT: COM1..COM8 (/dev/ttyS0../dev/ttyS7) or a device path (/dev/ttyUSB0, a pty)\n"
+        text += "  PORT: COM1..COM8 (/dev/ttyS0../dev/ttyS7) or a device path (/dev/ttyUSB0, a pty);\n"
+                "        capi         the device is the CAPI controller (direct CAPI)\n"
+                "        isdn         an ISDN call to the device on this line (commands are dialled codes)\n"
+                "        isdn:NUMBER  an ISDN call to NUMBER for a read or write (remote maintenance)\n"
+                "  CAPI options (default: the manager's CAPI and ISDN settings):\n"
+                "  --controller N    CAPI controller number\n"
+                "  --prefix DIGITS   ISDN outside-line prefix put before every number (\"\" for none)\n"
+                "  --own-number N    ISDN calling number (\"\" for none)\n"
+                "  --config FILE.cnf the device's configuration: needed by commands over isdn,\n"
+                "                    whose dialled codes depend on the device type and PIN\n"
                 "  --calllog DIR: store the call records the device sends in DIR/protocol.db\n"
                 "                 (default: beside the program, as the manager does)\n";
     }
@@ -148,34 +203,92 @@ bool IsDeviceCommand(const std::string& name)
 
 int RunDeviceCommand(const std::vector<std::string>& given)
 {
-    // --calllog DIR: where the call records go instead of beside the program.
+    // --calllog DIR: where the call records go instead of beside the program;
+    // the CAPI options override the stored settings for this run.
     std::vector<std::string> args;
+    long controller = -1;
+    bool setPrefix = false, setOwnNumber = false;
+    std::string prefix, ownNumber, configFile;
     for (std::size_t i = 0; i < given.size(); ++i) {
-        if (given[i] == "--calllog") {
-            if (i + 1 >= given.size())
-                return Usage("--calllog needs a directory");
-            bv::CallLogDatabase::SetDirectory(wxString::FromUTF8(given[++i]));
+        const std::string& option = given[i];
+        if (option != "--calllog" && option != "--controller" && option != "--prefix" && option != "--own-number" &&
+            option != "--config") {
+            args.push_back(option);
+            continue;
+        }
+        if (i + 1 >= given.size())
+            return Usage(option + " needs a value");
+        const std::string& value = given[++i];
+        if (option == "--calllog") {
+            bv::CallLogDatabase::SetDirectory(wxString::FromUTF8(value));
+        } else if (option == "--controller") {
+            if (!Digits(value) || value.size() > 3 || (controller = std::stol(value)) < 1 || controller > 127)
+                return Usage("bad controller " + value + " (1..127)");
+        } else if (option == "--config") {
+            configFile = value;
+        } else if (option == "--prefix") {
+            if (!value.empty() && !Digits(value))
+                return Usage("bad prefix " + value);
+            setPrefix = true;
+            prefix = value;
         } else {
-            args.push_back(given[i]);
+            if (!value.empty() && !Digits(value))
+                return Usage("bad own number " + value);
+            setOwnNumber = true;
+            ownNumber = value;
         }
     }
     const std::string& what = args.at(0);
     if (args.size() < 3)
         return Usage(what + ": PORT and " + (what == "command" ? "NAME" : "FILE.cnf") + " are needed");
-    wxString path;
-    if (!PortPath(args[1], &path))
+    PortChoice port;
+    if (!ParsePort(args[1], &port))
         return Usage("bad port " + args[1]);
+    if (controller > 0 && port.kind == PortChoice::Serial)
+        return Usage("--controller is for the CAPI ports");
+    if ((setPrefix || setOwnNumber) && port.kind != PortChoice::Isdn)
+        return Usage("--prefix and --own-number are for the isdn ports");
+    if (what == "command" && port.kind == PortChoice::Isdn && !port.destination.empty())
+        return Usage("device commands are dialled codes and reach only the device on this line: use isdn");
+    // A dialled command's number depends on the device (type, PIN or command
+    // prefix): it comes from the device's configuration file.
+    if (what == "command" && port.kind == PortChoice::Isdn && configFile.empty())
+        return Usage("commands over isdn need --config FILE.cnf (the device's configuration, for its dial codes)");
+    if (!configFile.empty() && what != "command")
+        return Usage("--config is for device commands");
 
     // Calls that an earlier run could not store (the store was locked or the
     // disk full) go in now, before this command's own.
     bv::CallLogDatabase::StoreSpooledRecords();
     CatchSignals();
-    SignalCommandUi ui;
-    CBVComSerial link;
+    SignalCommandUi ui(port.destination);
+    // The same connection classes as the manager's.
+    std::unique_ptr<CBVCom> connection;
+    if (port.kind == PortChoice::Direct) {
+        auto direct = std::make_unique<CBVComDirect>();
+        if (controller > 0)
+            direct->SetController(static_cast<unsigned long>(controller));
+        connection = std::move(direct);
+    } else if (port.kind == PortChoice::Isdn) {
+        auto isdn = std::make_unique<CBVComIsdn>();
+        if (controller > 0)
+            isdn->SetController(static_cast<unsigned long>(controller));
+        if (setPrefix)
+            isdn->SetTrunkPrefix(wxString::FromUTF8(prefix));
+        if (setOwnNumber)
+            isdn->SetOwnNumber(wxString::FromUTF8(ownNumber));
+        // A number given: the read or write calls it (remote maintenance).
+        isdn->SetRemoteChange(!port.destination.empty());
+        connection = std::move(isdn);
+    } else {
+        auto serial = std::make_unique<CBVComSerial>();
+        bv::SerialSelection selection;
+        selection.device = port.path;
+        serial->SetSelection(selection);
+        connection = std::move(serial);
+    }
+    CBVCom& link = *connection;
     link.SetCommandUi(&ui);
-    bv::SerialSelection selection;
-    selection.device = path;
-    link.SetSelection(selection);
     const wxString file = wxString::FromUTF8(args[2]);
 
     if (what == "read") {
@@ -226,7 +339,12 @@ int RunDeviceCommand(const std::vector<std::string>& given)
     bv::CivilTime when;
     if (it->first == "datetime" && !ParseMoment(argument.empty() ? std::string("now") : argument, &when))
         return Usage("bad date and time " + argument);
-    return ExitCode(it->second.run(link, nullptr, argument));
+    bv::DeviceConfig deviceConfig;
+    if (!configFile.empty() && !deviceConfig.Load(wxString::FromUTF8(configFile))) {
+        std::fprintf(stderr, "bvtool: cannot read the configuration file %s\n", configFile.c_str());
+        return 1;
+    }
+    return ExitCode(it->second.run(link, configFile.empty() ? nullptr : &deviceConfig, argument));
 }
 
 } // namespace bvtool

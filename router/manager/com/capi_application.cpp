@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 #include <wx/log.h>
 
 namespace bv {
@@ -108,8 +109,13 @@ const std::uint8_t* CapiApplication::GetMessage()
     if (appl == 0)
         return nullptr;
     unsigned char* msg = nullptr;
-    if (m_library->GetMessage(appl, &msg) != kCapiNoError || !msg)
+    const unsigned info = m_library->GetMessage(appl, &msg);
+    m_getFoundNothing = info != kCapiNoError || !msg;
+    if (m_getFoundNothing) {
+        if (info != kCapiNoError && info != kCapiReceiveQueueEmpty)
+            SetError(info, wxString::Format(wxT("CAPI get message failed (0x%04X)"), info));
         return nullptr;
+    }
     CapiMessageView view(msg);
     if (!view.IsValid()) {
         wxLogMessage(wxT("Damaged CAPI message dropped (length %u)"), unsigned(view.Length()));
@@ -125,7 +131,10 @@ bool CapiApplication::WaitForSignal(int maxMs)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
     const std::uint32_t appl = m_applId;
     bool waiting = false;
-    if (appl != 0) {
+    // A wait that reports a message the get then cannot deliver would
+    // otherwise return at once for ever.
+    const bool pause = std::exchange(m_getFoundNothing, false);
+    if (appl != 0 && !pause) {
         unsigned info = m_library->WaitForMessage(appl, maxMs);
         waiting = info == kCapiNoError;
         if (info != kCapiNoError && info != kCapiReceiveQueueEmpty)

@@ -7,11 +7,16 @@
 //     if (!capi.RegisterApplication()) return 2;       // nothing was sent
 //     running = true; ...send the first messages...
 //     while (running) {
-//         const std::uint8_t* msg = capi.GetMessage();
-//         if (!msg) { capi.WaitForSignal(); continue; } // <= 50 ms, then the hook
-//         ...dispatch CapiMessageView(msg)...
+//         if (!capi.WaitForSignal()) continue;        // <= 50 ms, then the hook
+//         const std::uint8_t* msg = capi.GetMessage(); // only after a ready wait
+//         if (msg) ...dispatch CapiMessageView(msg)...
 //     }
 //     capi.ReleaseApplication();
+//
+// GetMessage() is called only after WaitForSignal() reported a message: with
+// the remote-CAPI module (network CAPI, "REMOTE rcapi HOST PORT" in
+// ~/.capi20rc) the library's get reads its socket and blocks while nothing
+// is queued; only its wait honours a time-out.
 //
 // Waiting never blocks for long: WaitForSignal() waits at most one slice
 // (kWaitSliceMs) and then calls the yield hook, in which the GUI-thread caller
@@ -101,13 +106,17 @@ public:
                            std::uint16_t dataHandle, std::uint16_t flags = 0);
 
     // The next received message, or null when none is waiting (or not
-    // registered). Valid until the next GetMessage() or ReleaseApplication().
+    // registered). Call it only after WaitForSignal() returned true: the
+    // library may block until a message arrives. Valid until the next GetMessage() or ReleaseApplication().
     // A message shorter than its header is dropped with a log line.
     const std::uint8_t* GetMessage();
 
     // Waits at most maxMs (one slice) for a message, then calls the yield
     // hook. True when a message is waiting. Without a registered application
-    // it sleeps the slice and returns false, so a loop cannot spin.
+    // it sleeps the slice and returns false, so a loop cannot spin; so it
+    // does after a GetMessage() that found nothing although the wait had
+    // reported a message (a remote CAPI server that closed its connection
+    // looks so).
     bool WaitForSignal(int maxMs = kWaitSliceMs);
 
     // Releases the application (when registered); the id becomes 0.
@@ -130,6 +139,7 @@ private:
     std::atomic<std::uint32_t> m_applId{0};
     std::uint16_t m_messageNumber = 0;
     std::function<void()> m_yield;
+    bool m_getFoundNothing = false; // the last GetMessage() after a ready wait had none
     mutable std::mutex m_putLock; // numbering, build buffer, put
     mutable std::mutex m_errorLock;
     unsigned m_lastInfo = 0;

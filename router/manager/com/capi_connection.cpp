@@ -30,16 +30,18 @@ int CBVComCapi::RunMessageLoop(const std::function<void()>& start,
     start();
     bool cancelled = false;
     while (m_capiRunning) {
-        const std::uint8_t* message = m_capi->GetMessage();
+        // Never ask for a message before the wait has seen one: the remote
+        // CAPI module's get blocks on its socket while nothing is queued.
+        // The wait takes one slice at most; its yield hook delivers progress
+        // and calls OnWaitSlice (which may end the exchange).
+        const bool ready = m_capi->WaitForSignal();
+        const std::uint8_t* message = ready && m_capiRunning ? m_capi->GetMessage() : nullptr;
         if (message) {
             // The message stays valid until the next GetMessage or the
             // release that ends the exchange: dispatch reads what it needs
             // first.
             dispatch(message);
             DeliverProgress();
-            OnWaitSlice();
-        } else {
-            m_capi->WaitForSignal(); // its yield hook delivers progress and calls OnWaitSlice
         }
         if (m_capiRunning && !cancelled && CancelRequested()) {
             cancelled = true;
