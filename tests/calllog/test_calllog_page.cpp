@@ -633,7 +633,7 @@ TEST_F(CallLogPageTest, Screenshot)
     page->GetList()->SetFocus();
     bvtest::Pump(500);
     const wxString file = wxFileName(shots, wxT("calllog_page.png")).GetFullPath();
-    EXPECT_EQ(wxExecute(wxT("import -window root -crop 1000x560+0+0 ") + file, wxEXEC_SYNC), 0);
+    EXPECT_EQ(wxExecute(wxT("import -window root -crop 1000x560+0+0 ") + file, wxEXEC_SYNC | wxEXEC_NODISABLE), 0);
 }
 
 // The progress dialog over the page at 800 x 600, in the language of
@@ -654,5 +654,5 @@ TEST_F(CallLogPageTest, ProgressScreenshot)
     progress.Update(36000, 100000);
     bvtest::Pump(300);
     const wxString file = wxFileName(shots, wxT("calllog_progress_") + lang + wxT(".png")).GetFullPath();
-    EXPECT_EQ(wxExecute(wxT("import -window root -crop 800x600+0+0 ") + file, wxEXEC_SYNC), 0);
+    EXPECT_EQ(wxExecute(wxT("import -window root -crop 800x600+0+0 ") + file, wxEXEC_SYNC | wxEXEC_NODISABLE), 0);
 }

@@ -93,6 +93,9 @@ void CallLogProgress::Show()
     // Nothing but the dialog takes input while the work runs.
     m_disabler.reset(new wxWindowDisabler(m_dialog));
     m_dialog->Show();
+    // The dialog takes the keyboard, so that Escape reaches it.
+    m_dialog->Raise();
+    m_cancel->SetFocus();
     m_dialog->Update();
 }
 
