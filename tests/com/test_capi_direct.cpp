@@ -127,9 +127,10 @@ TEST_F(DirectCapi, ReadsTheConfigurationWithOneAcknowledgementPerDataMessage)
         EXPECT_EQ(config.GetDeviceType(), type);
         EXPECT_TRUE(std::equal(config.GetHeaderBlock(), config.GetHeaderBlock() + bv::kHeaderSize,
                                device.sim.Image().GetHeaderBlock()));
-        if (type == 1025)
+        if (type == 1025) {
             EXPECT_TRUE(std::equal(config.GetMainBlock(), config.GetMainBlock() + bv::kMainSize,
                                    device.sim.Image().GetMainBlock()));
+        }
         // The opening request first, then the read request in a data request.
         const std::vector<Bytes> puts = Puts();
         ASSERT_GE(puts.size(), 2u);
@@ -145,10 +146,12 @@ TEST_F(DirectCapi, ReadsTheConfigurationWithOneAcknowledgementPerDataMessage)
         EXPECT_GT(device.dataMessagesSent, 1);
         EXPECT_EQ(SentWithCode(bv::msg::kAck), device.dataMessagesSent);
         EXPECT_EQ(device.sim.AcksReceived() - acksBefore, device.dataMessagesSent);
-        for (const Bytes& m : PutsOf(kReq))
-            if (m.size() > 26 && m[26] == 0x1B)
+        for (const Bytes& m : PutsOf(kReq)) {
+            if (m.size() > 26 && m[26] == 0x1B) {
                 EXPECT_EQ(Bytes(m.begin() + 18, m.end()),
                           (Bytes{0x0C, 0x02, 0, 0, 0, 0x07, 0x07, 0x88, 0x1B, 0, 0, 0, 0}));
+            }
+        }
         // Every indication answered with its own number; the application released.
         const std::vector<Bytes> responses = PutsOf(kResp);
         // (the 0x2D ends the exchange and releases the application first)
