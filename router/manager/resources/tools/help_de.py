@@ -430,6 +430,11 @@ TOPICS = [
                 ("Drucken", "Druckt das Protokoll in der angezeigten Sortierung."),
                 ("Exportieren", "Speichert das Protokoll als Textdatei mit Semikolon als Trenner "
                  "(export.csv), z. B. für eine Tabellenkalkulation."),
+                ("Große Protokolle", "Betrifft das Löschen markierter Einträge, das Drucken oder Exportieren mehr als 20 000 "
+                 "Einträge oder dauert ein Sortieren länger als eine halbe Sekunde, zeigt ein Fenster den "
+                 "Fortschritt. „Abbrechen“ beendet die Arbeit ohne Folgen: Es wird nichts gelöscht, keine "
+                 "Exportdatei angelegt und kein Eintrag als exportiert vermerkt; eine vorhandene Datei "
+                 "bleibt unverändert."),
             ]),
         ],
         "see": ["lcrstatus.htm"],

@@ -392,6 +392,10 @@ TOPICS = [
                 ("Print", "Prints the log in the order shown."),
                 ("Export", "Saves the log as a semicolon-separated text file (export.csv), for example for "
                  "a spreadsheet."),
+                ("Large logs", "When deleting marked entries, printing or exporting concerns more than 20,000 entries, or "
+                 "sorting takes longer than half a second, a window shows the progress. \"Cancel\" stops "
+                 "the work without leaving anything behind: nothing is deleted, no export file is created "
+                 "and no entry is marked as exported; an existing file stays as it was."),
             ]),
         ],
         "see": ["lcrstatus.htm"],
