@@ -215,6 +215,12 @@ int RunSize(long n)
     page->ExportEntries();
     double exp = Seconds(t0);
     double shellExport = Shell(dbPath, Utf8(BV_U8(kSelectExportRows)) + order2, d + "/shell.csv");
+    // The shell doing the same work as the page: the rows, then every row
+    // flagged by the same statement (the flags cleared first, untimed).
+    Shell(dbPath, "UPDATE PROTOCOL SET EXPORTED = 0");
+    double shellExportFlag = Shell(dbPath, Utf8(BV_U8(kSelectExportRows)) + order2 + "; " +
+                                               Utf8(BV_U8(kMarkAllExported)),
+                                   d + "/shell2.csv");
     // The same file again without the EXPORTED update (the shell sets no flag).
     CallExportOptions fileOnly;
     fileOnly.flag = false;
@@ -245,7 +251,7 @@ int RunSize(long n)
     Report("re-sort: click \"Gebuehren\"", sort, shellSort);
     Report("re-sort: click \"Gebuehren\" again", sortAgain, shellSortAgain);
     Report("export: the file alone", expFile, shellExport);
-    Report("export: file + UPDATE ... SET EXPORTED = 1", exp, shellExport);
+    Report("export: file + UPDATE ... SET EXPORTED = 1", exp, shellExportFlag);
     Report("print: every page's rows read", compute, shellPrint);
     std::printf("  %-46s %ld pages, %ld rows; one page drawn in %.3f s\n", "", static_cast<long>(printout.GetPageCount()),
                 rows, draw);

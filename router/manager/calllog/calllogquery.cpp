@@ -13,6 +13,7 @@ const char* const kSelectPrintRows =
 const char* const kSelectExportRows =
     "SELECT ID,SERIAL,TYPE,START,DURATION,PROVIDER,TARIF,INTNUM,EXTNUM,COST,SAVINGS FROM PROTOCOL ORDER BY ";
 const char* const kSelectSortedIds = "SELECT ID FROM PROTOCOL ORDER BY ";
+const char* const kMarkAllExported = "UPDATE PROTOCOL SET EXPORTED = 1";
 
 namespace {
 
@@ -286,7 +287,7 @@ bool MarkExported(const DbHandle& db, const std::vector<std::int64_t>& ids)
 
 bool MarkAllExported(const DbHandle& db)
 {
-    return db.Execute(wxT("UPDATE PROTOCOL SET EXPORTED = 1"));
+    return db.Execute(BV_U8(kMarkAllExported));
 }
 
 bool DeleteCalls(const DbHandle& db, const std::vector<std::int64_t>& ids, WorkProgress* progress, bool* cancelled)

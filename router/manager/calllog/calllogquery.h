@@ -33,6 +33,8 @@ extern const char* const kSelectPageRows;   // "prot3"
 extern const char* const kSelectPrintRows;  // "prot2"
 extern const char* const kSelectExportRows; // "prot4"
 extern const char* const kSelectSortedIds;  // "prot5"
+// Flags every row as exported.
+extern const char* const kMarkAllExported;
 
 // "SELECT COUNT(*) FROM PROTOCOL"; 0 when the store is not open.
 std::int64_t CountCalls(const DbHandle& db);
