@@ -13,14 +13,7 @@ using bv::DeviceTime;
 namespace {
 DeviceTime T(int y, int mo, int d, int h, int mi, int s)
 {
-    DeviceTime t;
-    t.year = y;
-    t.month = mo;
-    t.day = d;
-    t.hour = h;
-    t.minute = mi;
-    t.second = s;
-    return t;
+    return DeviceTime{y, mo, d, h, mi, s};
 }
 } // namespace
 

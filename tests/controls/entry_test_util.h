@@ -38,14 +38,7 @@ inline bv::DateTimePictures TestPictures()
 
 inline bv::CivilTime Moment(int d, int m, int y, int h = 0, int mi = 0, int s = 0)
 {
-    bv::CivilTime t;
-    t.year = y;
-    t.month = m;
-    t.day = d;
-    t.hour = h;
-    t.minute = mi;
-    t.second = s;
-    return t;
+    return bv::CivilTime{y, m, d, h, mi, s};
 }
 
 // A day as the month calendar takes it (noon, the time of day does not count).

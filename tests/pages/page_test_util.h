@@ -16,9 +16,26 @@
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
+#include "pages/money_text.h"
 #include "support/gui_test_util.h"
 
 namespace bvtest {
+
+// Money as a German locale writes it ("1,23"; withSymbol: "1,23 EUR"),
+// whatever locale the test runs under; OverrideMoneyConventions(nullptr)
+// goes back.
+inline void UseGermanMoney(bool withSymbol)
+{
+    bv::MoneyConventions german;
+    german.monDecimalPoint = wxT(",");
+    german.decimalPoint = wxT(",");
+    german.fracDigits = 2;
+    if (withSymbol) {
+        german.currencySymbol = wxT("EUR");
+        german.separatedBySpace = true;
+    }
+    bv::OverrideMoneyConventions(&german);
+}
 
 class PageHost
 {

@@ -29,11 +29,7 @@ class PageInputTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        MoneyConventions german;
-        german.monDecimalPoint = wxT(",");
-        german.decimalPoint = wxT(",");
-        german.fracDigits = 2;
-        OverrideMoneyConventions(&german);
+        bvtest::UseGermanMoney(false);
         config = bvtest::MakeFixture();
         host = std::make_unique<bvtest::PageHost>();
     }

@@ -63,13 +63,7 @@ class PageTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        MoneyConventions german;
-        german.monDecimalPoint = wxT(",");
-        german.decimalPoint = wxT(",");
-        german.fracDigits = 2;
-        german.currencySymbol = wxT("EUR");
-        german.separatedBySpace = true;
-        OverrideMoneyConventions(&german);
+        bvtest::UseGermanMoney(true);
         config = bvtest::MakeFixture();
         host = std::make_unique<bvtest::PageHost>();
     }

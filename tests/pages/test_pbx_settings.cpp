@@ -24,11 +24,7 @@ class PbxSettingsPageTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        MoneyConventions german;
-        german.monDecimalPoint = wxT(",");
-        german.decimalPoint = wxT(",");
-        german.fracDigits = 2;
-        OverrideMoneyConventions(&german);
+        bvtest::UseGermanMoney(false);
         config = MakePbx();
         host = std::make_unique<bvtest::PageHost>();
     }

@@ -59,36 +59,17 @@ public:
     // A text entry dialog confirmed with OK after typing text.
     DialogScript& Type(const wxString& text)
     {
-        return Then([text](wxDialog* dialog) {
-            auto* entry = dynamic_cast<wxTextEntryDialog*>(dialog);
-            EXPECT_NE(nullptr, entry);
-            if (!entry)
-                return int(wxID_CANCEL);
-            for (wxWindow* child : entry->GetChildren())
-                if (auto* field = dynamic_cast<wxTextCtrl*>(child))
-                    field->SetValue(text);
-            entry->TransferDataFromWindow();
-            return int(wxID_OK);
-        });
+        return Fill([text](wxTextCtrl* field) { field->SetValue(text); });
     }
 
     // A text entry dialog confirmed with OK after typing text one character
     // at a time (as the keyboard inserts it, so that the field's limits apply).
     DialogScript& TypeKeys(const wxString& text)
     {
-        return Then([text](wxDialog* dialog) {
-            auto* entry = dynamic_cast<wxTextEntryDialog*>(dialog);
-            EXPECT_NE(nullptr, entry);
-            if (!entry)
-                return int(wxID_CANCEL);
-            for (wxWindow* child : entry->GetChildren())
-                if (auto* field = dynamic_cast<wxTextCtrl*>(child)) {
-                    field->ChangeValue(wxString());
-                    for (wxUniChar c : text)
-                        field->WriteText(wxString(c));
-                }
-            entry->TransferDataFromWindow();
-            return int(wxID_OK);
+        return Fill([text](wxTextCtrl* field) {
+            field->ChangeValue(wxString());
+            for (wxUniChar c : text)
+                field->WriteText(wxString(c));
         });
     }
 
@@ -98,6 +79,22 @@ public:
     std::string Message(std::size_t i) const { return i < shown.size() ? shown[i].message : std::string(); }
 
 protected:
+    // A text entry dialog whose field fill sets, confirmed with OK.
+    DialogScript& Fill(std::function<void(wxTextCtrl*)> fill)
+    {
+        return Then([fill](wxDialog* dialog) {
+            auto* entry = dynamic_cast<wxTextEntryDialog*>(dialog);
+            EXPECT_NE(nullptr, entry);
+            if (!entry)
+                return int(wxID_CANCEL);
+            for (wxWindow* child : entry->GetChildren())
+                if (auto* field = dynamic_cast<wxTextCtrl*>(child))
+                    fill(field);
+            entry->TransferDataFromWindow();
+            return int(wxID_OK);
+        });
+    }
+
     int Enter(wxDialog* dialog) override
     {
         Shown s;

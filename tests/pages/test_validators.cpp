@@ -87,13 +87,7 @@ class ValidatorTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        MoneyConventions german;
-        german.monDecimalPoint = wxT(",");
-        german.decimalPoint = wxT(",");
-        german.fracDigits = 2;
-        german.currencySymbol = wxT("EUR");
-        german.separatedBySpace = true;
-        OverrideMoneyConventions(&german);
+        bvtest::UseGermanMoney(true);
         frame = new wxFrame(nullptr, wxID_ANY, wxT("validators"), wxDefaultPosition, wxSize(400, 200));
         panel = new wxPanel(frame);
         frame->Show();
