@@ -172,6 +172,20 @@ long ThreadId()
     return static_cast<long>(::syscall(SYS_gettid));
 }
 
+// The default action for sig, and sig let through to this thread
+// (async-signal-safe).
+void DefaultAndUnblocked(int sig)
+{
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    ::sigaction(sig, &dfl, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+}
+
 void OnFatalSignal(int sig, siginfo_t* info, void* context)
 {
     long expected = 0;
@@ -189,14 +203,7 @@ void OnFatalSignal(int sig, siginfo_t* info, void* context)
     }
 
     // Whatever happens from here on, the process ends in bounded time.
-    struct sigaction dfl {};
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
-    ::sigaction(SIGALRM, &dfl, nullptr);
-    sigset_t alarmOnly;
-    sigemptyset(&alarmOnly);
-    sigaddset(&alarmOnly, SIGALRM);
-    ::pthread_sigmask(SIG_UNBLOCK, &alarmOnly, nullptr);
+    DefaultAndUnblocked(SIGALRM);
     ::alarm(kWatchdogSeconds);
 
     g_lastSignal = sig;
@@ -337,14 +344,7 @@ int LastFatalSignal()
 void EndAfterFatalSignal(int signalNumber)
 {
     int sig = signalNumber > 0 ? signalNumber : SIGABRT;
-    struct sigaction dfl {};
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
-    ::sigaction(sig, &dfl, nullptr);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, sig);
-    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    DefaultAndUnblocked(sig);
     ::raise(sig);
     ::_exit(128 + sig);
 }
