@@ -12,10 +12,6 @@
 namespace bv {
 namespace {
 
-// The export query restricted to the rows not flagged yet.
-const char* const kSelectUnexportedRows =
-    "SELECT ID,SERIAL,TYPE,START,DURATION,PROVIDER,TARIF,INTNUM,EXTNUM,COST,SAVINGS FROM PROTOCOL "
-    "WHERE EXPORTED IS NOT 1 ORDER BY ";
 enum ExportColumn
 {
     kColId,
@@ -345,8 +341,7 @@ CallExportResult WriteCallLogExport(const DbHandle& db, const wxString& path, co
     lines.AppendLine(CallExportHeader());
     std::vector<std::int64_t> written; // for flagging the unexported rows that were written
     if (ticker.Ask()) {
-        if (options.progress)
-            db.SetProgressCheck(100000, &AskTicker, &ticker);
+        ProgressCheckScope check(db, ticker, options.progress);
         DbStatement st = db.Prepare(BV_U8(options.unexportedOnly ? kSelectUnexportedRows : kSelectExportRows)
                                         + order.OrderBy(),
                                     wxT("prot4"));
@@ -364,8 +359,6 @@ CallExportResult WriteCallLogExport(const DbHandle& db, const wxString& path, co
             }
             ticker.Step();
         }
-        st.Release();
-        db.SetProgressCheck(0, nullptr, nullptr);
     }
     if (ticker.Stopped()) {
         file.Abort();

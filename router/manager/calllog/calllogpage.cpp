@@ -328,7 +328,7 @@ void CallLogPage::PrintEntries()
     {
         wxBusyCursor busy;
         std::unique_ptr<WorkProgress> progress =
-            GetCallLogUi().MakeProgress(this, BV_TR("Der Druck wird vorbereitet..."), CountCalls(m_store), true);
+            GetCallLogUi().MakeProgress(this, BV_TR("Der Druck wird vorbereitet..."), printout.RowCount(), true);
         if (!printout.Prepare(progress.get()))
             return;
     }

@@ -151,8 +151,8 @@ CallLogPrintout::CallLogPrintout(const DbHandle& store, const std::vector<std::i
     , m_background(ProgramFile(wxT("protocol.wmf")))
 {
     std::sort(m_marked.begin(), m_marked.end());
-    const std::int64_t rows = m_marked.empty() ? CountCalls(m_store) : static_cast<std::int64_t>(m_marked.size());
-    m_pageCount = static_cast<int>((rows + kRowsPerPage - 1) / kRowsPerPage);
+    m_rowCount = m_marked.empty() ? CountCalls(m_store) : static_cast<std::int64_t>(m_marked.size());
+    m_pageCount = static_cast<int>((m_rowCount + kRowsPerPage - 1) / kRowsPerPage);
 }
 
 CallLogPrintout::~CallLogPrintout() = default;
@@ -172,12 +172,11 @@ bool CallLogPrintout::StartRows(WorkProgress* progress)
     m_ids.clear();
     m_cursor.reset(new CallCursor(m_store, kSelectPrintRows, wxT("prot2"), m_order));
     // The sort runs before the first row comes; progress may stop it.
-    ProgressTicker ticker(progress, m_marked.empty() ? CountCalls(m_store) : static_cast<std::int64_t>(m_marked.size()));
-    if (progress)
-        m_store.SetProgressCheck(100000, &AskTicker, &ticker);
-    m_pending = ticker.Ask() && m_cursor->Next();
-    if (progress)
-        m_store.SetProgressCheck(0, nullptr, nullptr);
+    ProgressTicker ticker(progress, m_rowCount);
+    {
+        ProgressCheckScope check(m_store, ticker, progress);
+        m_pending = ticker.Ask() && m_cursor->Next();
+    }
     if (ticker.Stopped()) {
         m_cursor.reset();
         m_pending = false;

@@ -56,6 +56,8 @@ public:
     bool OnPrintPage(int page) override;
 
     int GetPageCount() const { return m_pageCount; }
+    // The rows printed (the marked ones, or every row of the store).
+    std::int64_t RowCount() const { return m_rowCount; }
 
     // Runs the print query up to its first row now (otherwise the first
     // page does it), telling progress; false when progress stopped it.
@@ -116,6 +118,7 @@ private:
     SortHistory m_order;
     wxString m_sortTitle;
     wxString m_background;
+    std::int64_t m_rowCount = 0;
     int m_pageCount = 0;
     std::unique_ptr<CallCursor> m_cursor; // the print query while it is read
     bool m_pending = false;               // the cursor's current row is not taken yet

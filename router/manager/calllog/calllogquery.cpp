@@ -10,8 +10,11 @@ const char* const kSelectPageRows =
     "SELECT ID,TYPE,START,DURATION,INTNUM,EXTNUM,COST,SAVINGS,PROVIDER,SERIAL FROM PROTOCOL ORDER BY ";
 const char* const kSelectPrintRows =
     "SELECT ID,TYPE,START,DURATION,PROVIDER,TARIF,INTNUM,EXTNUM,COST,SAVINGS FROM PROTOCOL ORDER BY ";
-const char* const kSelectExportRows =
-    "SELECT ID,SERIAL,TYPE,START,DURATION,PROVIDER,TARIF,INTNUM,EXTNUM,COST,SAVINGS FROM PROTOCOL ORDER BY ";
+#define BV_SELECT_EXPORT_COLUMNS \
+    "SELECT ID,SERIAL,TYPE,START,DURATION,PROVIDER,TARIF,INTNUM,EXTNUM,COST,SAVINGS FROM PROTOCOL "
+const char* const kSelectExportRows = BV_SELECT_EXPORT_COLUMNS "ORDER BY ";
+const char* const kSelectUnexportedRows = BV_SELECT_EXPORT_COLUMNS "WHERE EXPORTED IS NOT 1 ORDER BY ";
+#undef BV_SELECT_EXPORT_COLUMNS
 const char* const kSelectSortedIds = "SELECT ID FROM PROTOCOL ORDER BY ";
 const char* const kMarkAllExported = "UPDATE PROTOCOL SET EXPORTED = 1";
 
@@ -125,9 +128,24 @@ std::int64_t CountUnexportedCalls(const DbHandle& db)
     return st.Step() ? st.ColumnInt64(0) : 0;
 }
 
+namespace {
 bool AskTicker(void* ticker)
 {
     return static_cast<ProgressTicker*>(ticker)->Ask();
+}
+} // namespace
+
+ProgressCheckScope::ProgressCheckScope(const DbHandle& db, ProgressTicker& ticker, const WorkProgress* progress)
+    : m_db(db), m_active(progress != nullptr)
+{
+    if (m_active)
+        m_db.SetProgressCheck(100000, &AskTicker, &ticker);
+}
+
+ProgressCheckScope::~ProgressCheckScope()
+{
+    if (m_active)
+        m_db.SetProgressCheck(0, nullptr, nullptr);
 }
 
 std::vector<std::int64_t> FetchOrderedIds(const DbHandle& db, const SortHistory& order, WorkProgress* progress,
@@ -137,9 +155,8 @@ std::vector<std::int64_t> FetchOrderedIds(const DbHandle& db, const SortHistory&
     ProgressTicker ticker(progress, total);
     if (total > 0)
         ids.reserve(static_cast<std::size_t>(total));
-    if (progress)
-        db.SetProgressCheck(100000, &AskTicker, &ticker);
     {
+        ProgressCheckScope check(db, ticker, progress);
         DbStatement st = db.Prepare(BV_U8(kSelectSortedIds) + order.OrderBy(), label);
         while (st.Step()) {
             ids.push_back(st.ColumnInt64(0));
@@ -147,8 +164,6 @@ std::vector<std::int64_t> FetchOrderedIds(const DbHandle& db, const SortHistory&
                 break;
         }
     }
-    if (progress)
-        db.SetProgressCheck(0, nullptr, nullptr);
     if (cancelled)
         *cancelled = ticker.Stopped();
     if (ticker.Stopped())

@@ -29,10 +29,11 @@ struct CallRow : CallRecordRow
 };
 
 // The query texts; each is followed by SortHistory::OrderBy().
-extern const char* const kSelectPageRows;   // "prot3"
-extern const char* const kSelectPrintRows;  // "prot2"
-extern const char* const kSelectExportRows; // "prot4"
-extern const char* const kSelectSortedIds;  // "prot5"
+extern const char* const kSelectPageRows;       // "prot3"
+extern const char* const kSelectPrintRows;      // "prot2"
+extern const char* const kSelectExportRows;     // "prot4"
+extern const char* const kSelectUnexportedRows; // "prot4", only the rows not flagged yet
+extern const char* const kSelectSortedIds;      // "prot5"
 // Flags every row as exported.
 extern const char* const kMarkAllExported;
 
@@ -48,9 +49,21 @@ std::vector<std::int64_t> FetchOrderedIds(const DbHandle& db, const SortHistory&
                                           WorkProgress* progress = nullptr, std::int64_t total = 0,
                                           bool* cancelled = nullptr, const wxString& label = wxT("prot5"));
 
-// The progress check for DbHandle::SetProgressCheck: context is a
-// ProgressTicker, asked while a statement runs before its first row.
-bool AskTicker(void* ticker);
+// While it lives, a statement of db that works long before its first row
+// (a sort) asks ticker now and then and is interrupted once the work is to
+// stop. Without a progress (null) it does nothing.
+class ProgressCheckScope
+{
+public:
+    ProgressCheckScope(const DbHandle& db, ProgressTicker& ticker, const WorkProgress* progress);
+    ~ProgressCheckScope();
+    ProgressCheckScope(const ProgressCheckScope&) = delete;
+    ProgressCheckScope& operator=(const ProgressCheckScope&) = delete;
+
+private:
+    const DbHandle& m_db;
+    bool m_active;
+};
 
 // The rows with the given IDs, in the order given; an ID that is not in the
 // store is left out.
