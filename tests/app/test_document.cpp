@@ -556,8 +556,9 @@ TEST_F(DocumentTest, AnAmountTypedButNotLeftCountsBeforeQuestionsSendAndSave)
         } else {
             EXPECT_TRUE(record->IsModified() || std::string(c.name) == "save as");
         }
-        if (std::string(c.name) == "send")
+        if (std::string(c.name) == "send") {
             EXPECT_EQ(link->calls, std::vector<std::string>{"PutConfig"});
+        }
         if (std::string(c.name) == "save as") {
             DeviceConfig saved;
             ASSERT_TRUE(saved.Load(ui.savePath));
@@ -608,8 +609,9 @@ TEST_F(DocumentTest, AnOpenCellEditorIsCommittedBeforeQuestionsSendAndSave)
             EXPECT_EQ(answer.Message(0), "Wirklich die aktuellen Daten verwerfen?");
             EXPECT_TRUE(link->calls.empty());
         }
-        if (std::string(c.name) == "send")
+        if (std::string(c.name) == "send") {
             EXPECT_EQ(link->calls, std::vector<std::string>{"PutConfig"});
+        }
         if (std::string(c.name) == "save as") {
             DeviceConfig saved;
             ASSERT_TRUE(saved.Load(ui.savePath));

@@ -363,13 +363,15 @@ TEST_F(FrameTest, AStoredIntervalOutOfRangeMeansNoAutomaticRead)
         FakeLink* link = UseFakeLink();
         frame->ReadConfiguration();
         EXPECT_EQ(frame->GetReadTimer().IsRunning(), c.armed);
-        if (c.armed)
+        if (c.armed) {
             EXPECT_EQ(frame->GetReadTimer().GetInterval(), 1440 * 60 * 1000);
+        }
         Command(kIdLinkSettings);
         EXPECT_EQ(link->calls, (std::vector<std::string>{"GetConfig", "Configure"}));
         EXPECT_EQ(frame->GetReadTimer().IsRunning(), c.armed);
-        if (c.armed)
+        if (c.armed) {
             EXPECT_EQ(frame->GetReadTimer().GetInterval(), 1440 * 60 * 1000);
+        }
     }
 }
 
