@@ -14,6 +14,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <wx/arrstr.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
@@ -471,6 +474,42 @@ TEST_F(CallLogPageTest, BvtoolExportGivesThePageExportBytes)
     EXPECT_NE(std::system(cmd.utf8_str()), 0);
     EXPECT_FALSE(wxFileName::FileExists(empty + wxT("/protocol.db")));
     EXPECT_FALSE(wxFileName::FileExists(empty + wxT("/x.csv")));
+}
+
+// Ctrl+C or SIGTERM stops bvtool's export as "Abbrechen" stops the page's:
+// exit 128 + signal, no file (not even a temporary one), nothing flagged.
+TEST_F(CallLogPageTest, BvtoolExportStoppedBySigtermLeavesNothing)
+{
+    bvtest::FillStore(db, 600000);
+    wxString bin;
+    ASSERT_TRUE(wxGetEnv(wxT("BV_BIN_DIR"), &bin));
+    const std::string tool = std::string((bin + wxT("/bvtool")).utf8_str());
+    const std::string store = std::string(dir.Path().utf8_str());
+    const std::string out = std::string(dir.File(wxT("out.csv")).utf8_str());
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::execl(tool.c_str(), "bvtool", "export", "--calllog", store.c_str(), out.c_str(), "--mark",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // The temporary file is there once the export runs (signals are caught
+    // by then); the sort of 600 000 rows keeps it running a while.
+    const auto temporaryFiles = [&] {
+        wxArrayString found;
+        wxDir::GetAllFiles(dir.Path(), &found, wxT("out.csv.tmp*"), wxDIR_FILES);
+        return found.size();
+    };
+    for (int i = 0; i < 10000 && temporaryFiles() == 0; ++i)
+        wxMilliSleep(1);
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+    EXPECT_FALSE(wxFileName::FileExists(dir.File(wxT("out.csv"))));
+    EXPECT_EQ(temporaryFiles(), 0u);
+    EXPECT_EQ(CountUnexportedCalls(db), 600000);
 }
 
 // A large export shows the progress dialog with its button "Abbrechen";

@@ -1,6 +1,5 @@
 #include "tools/bvtool/device_commands.h"
 
-#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -13,6 +12,7 @@
 #include "config/config_file.h"
 #include "config/device_config.h"
 #include "config/vocabulary.h"
+#include "tools/bvtool/signals.h"
 #include "tools/bvtool/text_command_ui.h"
 
 namespace bvtool {
@@ -89,24 +89,9 @@ const std::map<std::string, Command>& Commands()
     return commands;
 }
 
-// SIGINT and SIGTERM cancel the running command as the manager's
-// "Abbrechen" does: the link is taken down, the call records received so
-// far are stored, and no output file is written.
-volatile std::sig_atomic_t g_signal = 0;
-
-extern "C" void NoteSignal(int sig)
-{
-    g_signal = sig;
-}
-
-void CatchSignals()
-{
-    struct sigaction action {};
-    action.sa_handler = NoteSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
+// SIGINT and SIGTERM (signals.h) cancel the running command as the
+// manager's "Abbrechen" does: the link is taken down, the call records
+// received so far are stored, and no output file is written.
 
 // The command UI that also reports the signals as a cancel.
 // It also answers the ISDN connection's question for the destination with
@@ -115,7 +100,7 @@ class SignalCommandUi : public TextCommandUi
 {
 public:
     explicit SignalCommandUi(const wxString& destination) : m_destination(destination) {}
-    bool CancelRequested() override { return g_signal != 0; }
+    bool CancelRequested() override { return CaughtSignal() != 0; }
     bool AskDestination(wxString& number) override
     {
         if (m_destination.empty())
@@ -162,10 +147,8 @@ bool ParsePort(const std::string& port, PortChoice* choice)
 
 int ExitCode(int result)
 {
-    if (g_signal != 0) {
-        std::fprintf(stderr, "bvtool: cancelled\n");
-        return 128 + g_signal; // 130 for SIGINT
-    }
+    if (CaughtSignal() != 0)
+        return CancelledExit();
     return result == bv::kCommandSuccess ? 0 : 1;
 }
 
@@ -296,7 +279,7 @@ int RunDeviceCommand(const std::vector<std::string>& given)
             return Usage("read takes PORT and FILE.cnf");
         bv::DeviceConfig record;
         const int result = link.ReadConfig(&record);
-        if (result != bv::kCommandSuccess || g_signal != 0)
+        if (result != bv::kCommandSuccess || CaughtSignal() != 0)
             return ExitCode(result);
         const unsigned type = record.GetDeviceType();
         if (!bv::IsAcceptedOnRead(type))

@@ -19,6 +19,7 @@
 #include "config/dialplan_store.h"
 #include "config/vocabulary.h"
 #include "tools/bvtool/config_json.h"
+#include "tools/bvtool/signals.h"
 
 namespace bvtool {
 namespace {
@@ -236,14 +237,21 @@ int Export(const std::vector<std::string>& args)
     bv::DbHandle db = bv::CallLogDatabase::Open(dir);
     if (!db.IsOpen())
         return Fail(rest[0] + ": cannot open the call log");
+    // Ctrl+C or SIGTERM stops the export: no file, no flags.
+    struct SignalProgress : bv::WorkProgress
+    {
+        bool Update(std::int64_t, std::int64_t) override { return CaughtSignal() == 0; }
+    } progress;
+    CatchSignals();
     bv::CallExportOptions options;
     options.unexportedOnly = unexported;
     options.flag = mark;
+    options.progress = &progress;
     const bv::CallExportResult result = bv::WriteCallLogExport(db, PathOf(rest[1]), bv::SortHistory(), options);
     if (!result.created)
         return Fail(rest[1] + ": cannot create the file");
-    if (result.rowsWritten == 0 && result.cancelled)
-        return Fail(rest[1] + ": export stopped");
+    if (result.cancelled)
+        return CancelledExit();
     std::printf("%s: %lld call records exported%s\n", rest[1].c_str(), static_cast<long long>(result.rowsWritten),
                 mark ? (result.flagged ? ", flagged as exported" : ", NOT flagged (see the log)") : "");
     return mark && !result.flagged ? kFailed : kOk;
