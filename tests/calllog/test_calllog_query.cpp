@@ -334,3 +334,22 @@ TEST(MemorySortTest, LostRowsFirstAndValuesSqlOrdersOtherwise)
         EXPECT_EQ(SortAllCalls(db, SortHistory::Default(c.column, 0), &all), MemorySort::NotPossible);
     }
 }
+
+// Positions by ID, through the table of dense IDs and through the search of
+// sparse ones (a few far-apart IDs), with IDs the list does not hold.
+TEST(IdPositionsTest, DenseAndSparseIdsFindTheirPlaces)
+{
+    const std::vector<std::vector<std::int64_t>> lists = {
+        {7, 3, 5, 4, 9},                                  // dense, unordered, with gaps
+        {1, 1000000000000LL, -5, 42, 9000000000000000LL}, // sparse
+        {},
+    };
+    for (const std::vector<std::int64_t>& ids : lists) {
+        const IdPositions positions(ids);
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            EXPECT_EQ(positions.Find(ids[i]), i) << ids[i];
+        for (std::int64_t absent : {std::int64_t(6), std::int64_t(2), std::int64_t(10), std::int64_t(43),
+                                    std::int64_t(-6), std::int64_t(999999999999LL)})
+            EXPECT_EQ(positions.Find(absent), IdPositions::kMissing) << absent;
+    }
+}

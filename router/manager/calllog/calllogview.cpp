@@ -1,5 +1,6 @@
 #include "calllog/calllogview.h"
 
+#include "calllog/callsort.h"
 #include "calllog/calltypes.h"
 #include "calllog/readbatch.h"
 
@@ -68,42 +69,14 @@ void CallLogList::Mark(const std::vector<long>& rows)
 
 void CallLogList::Reorder(const std::vector<std::int64_t>& order)
 {
-    // Per row of the list: whether the result placed it yet. A table by ID
-    // when the IDs are dense enough (they normally are), otherwise the
-    // sorted IDs with a binary search.
+    // Per row of the list: whether the result has placed it yet.
     enum : char
     {
-        kNotHeld,
         kHeld,
         kPlaced
     };
-    std::int64_t low = 0, high = -1;
-    for (std::int64_t id : m_ids) {
-        low = high < low ? id : std::min(low, id);
-        high = std::max(high, id);
-    }
-    std::vector<std::int64_t> held;
-    std::vector<char> state;
-    const bool dense = !m_ids.empty()
-                    && static_cast<std::uint64_t>(high) - static_cast<std::uint64_t>(low)
-                           < 2 * static_cast<std::uint64_t>(m_ids.size()) + 4096;
-    if (dense) {
-        state.assign(static_cast<std::size_t>(high - low + 1), kNotHeld);
-        for (std::int64_t id : m_ids)
-            state[static_cast<std::size_t>(id - low)] = kHeld;
-    } else {
-        held = m_ids;
-        std::sort(held.begin(), held.end());
-        state.assign(held.size(), kHeld);
-    }
-    const auto slot = [&](std::int64_t id) -> char* {
-        if (m_ids.empty() || id < low || id > high)
-            return nullptr;
-        if (dense)
-            return &state[static_cast<std::size_t>(id - low)];
-        auto it = std::lower_bound(held.begin(), held.end(), id);
-        return it != held.end() && *it == id ? &state[static_cast<std::size_t>(it - held.begin())] : nullptr;
-    };
+    const IdPositions positions(m_ids);
+    std::vector<char> state(m_ids.size(), kHeld);
 
     // Rows the result lacks (the store lost them) come first, in their
     // present order; then the rows of the result the list holds, each once,
@@ -111,17 +84,17 @@ void CallLogList::Reorder(const std::vector<std::int64_t>& order)
     std::vector<std::int64_t> sorted;
     sorted.reserve(m_ids.size());
     for (std::int64_t id : order) {
-        char* s = slot(id);
-        if (s && *s == kHeld)
-            *s = kPlaced;
+        const std::size_t i = positions.Find(id);
+        if (i != IdPositions::kMissing)
+            state[i] = kPlaced;
     }
-    for (std::int64_t id : m_ids)
-        if (*slot(id) == kHeld)
-            sorted.push_back(id);
+    for (std::size_t i = 0; i < m_ids.size(); ++i)
+        if (state[i] == kHeld)
+            sorted.push_back(m_ids[i]);
     for (std::int64_t id : order) {
-        char* s = slot(id);
-        if (s && *s == kPlaced) {
-            *s = kHeld;
+        const std::size_t i = positions.Find(id);
+        if (i != IdPositions::kMissing && state[i] == kPlaced) {
+            state[i] = kHeld;
             sorted.push_back(id);
         }
     }

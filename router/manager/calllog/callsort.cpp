@@ -244,50 +244,60 @@ MemorySort StableSortCalls(const DbHandle& db, std::vector<std::int64_t>* ids, i
     if (read != MemorySort::Sorted)
         return read;
 
-    // Where each row of the list is in the scan: a table by ID when the IDs
-    // are dense enough (they normally are), otherwise a binary search.
+    // Where each row of the list is in the scan.
     const std::vector<std::int64_t>& held = scan.ids;
-    const std::size_t kMissing = std::numeric_limits<std::size_t>::max();
-    std::vector<std::uint32_t> byId;
-    std::int64_t low = 0;
-    if (!held.empty()) {
-        low = held.front();
-        const std::uint64_t span = static_cast<std::uint64_t>(held.back()) - static_cast<std::uint64_t>(low) + 1;
-        if (span <= 2 * static_cast<std::uint64_t>(held.size()) + 4096) {
-            byId.assign(static_cast<std::size_t>(span), std::numeric_limits<std::uint32_t>::max());
-            for (std::size_t i = 0; i < held.size(); ++i)
-                byId[static_cast<std::size_t>(held[i] - low)] = static_cast<std::uint32_t>(i);
-        }
-    }
-    const auto find = [&](std::int64_t id) -> std::size_t {
-        if (held.empty() || id < low || id > held.back())
-            return kMissing;
-        if (!byId.empty()) {
-            const std::uint32_t i = byId[static_cast<std::size_t>(id - low)];
-            return i == std::numeric_limits<std::uint32_t>::max() ? kMissing : i;
-        }
-        auto it = std::lower_bound(held.begin(), held.end(), id);
-        return it != held.end() && *it == id ? static_cast<std::size_t>(it - held.begin()) : kMissing;
-    };
-
     std::vector<std::int64_t> sorted;
     std::vector<std::uint32_t> perm;
     perm.reserve(ids->size());
     sorted.reserve(ids->size());
-    for (std::int64_t id : *ids) {
-        const std::size_t i = find(id);
-        if (i == kMissing)
-            sorted.push_back(id); // the store lost it: first, in present order
-        else
-            perm.push_back(static_cast<std::uint32_t>(i));
+    {
+        const IdPositions positions(held);
+        for (std::int64_t id : *ids) {
+            const std::size_t i = positions.Find(id);
+            if (i == IdPositions::kMissing)
+                sorted.push_back(id); // the store lost it: first, in present order
+            else
+                perm.push_back(static_cast<std::uint32_t>(i));
+        }
     }
-    byId = std::vector<std::uint32_t>();
     std::vector<std::uint32_t> scratch;
     StableSortBy(perm, scan.keys[0], direction, scratch);
     for (std::uint32_t i : perm)
         sorted.push_back(held[i]);
     ids->swap(sorted);
     return MemorySort::Sorted;
+}
+
+IdPositions::IdPositions(const std::vector<std::int64_t>& ids)
+{
+    if (ids.empty())
+        return;
+    const auto [low, high] = std::minmax_element(ids.begin(), ids.end());
+    m_low = *low;
+    m_high = *high;
+    const std::uint64_t span = static_cast<std::uint64_t>(m_high) - static_cast<std::uint64_t>(m_low) + 1;
+    if (span <= 2 * static_cast<std::uint64_t>(ids.size()) + 4096) {
+        m_table.assign(static_cast<std::size_t>(span), 0);
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            m_table[static_cast<std::size_t>(ids[i] - m_low)] = static_cast<std::uint32_t>(i + 1);
+        return;
+    }
+    m_sorted.reserve(ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        m_sorted.emplace_back(ids[i], static_cast<std::uint32_t>(i));
+    std::sort(m_sorted.begin(), m_sorted.end());
+}
+
+std::size_t IdPositions::Find(std::int64_t id) const
+{
+    if (id < m_low || id > m_high)
+        return kMissing;
+    if (!m_table.empty()) {
+        const std::uint32_t at = m_table[static_cast<std::size_t>(id - m_low)];
+        return at == 0 ? kMissing : at - 1;
+    }
+    const auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), std::make_pair(id, std::uint32_t(0)));
+    return it != m_sorted.end() && it->first == id ? it->second : kMissing;
 }
 
 bool IsStableResort(const SortHistory& current, const SortHistory& next)

@@ -22,7 +22,9 @@
 #include "calllog/sorthistory.h"
 #include "calllog/workprogress.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace bv {
@@ -43,6 +45,25 @@ MemorySort SortAllCalls(const DbHandle& db, const SortHistory& order, std::vecto
 // (any more) comes first, the rows keeping their present order.
 MemorySort StableSortCalls(const DbHandle& db, std::vector<std::int64_t>* ids, int column, int direction,
                            WorkProgress* progress = nullptr);
+
+// Where each of a list of distinct IDs stands in it: a table by ID when the
+// IDs are dense enough (row IDs normally count up without many gaps),
+// otherwise the IDs sorted and searched by halves.
+class IdPositions
+{
+public:
+    static constexpr std::size_t kMissing = static_cast<std::size_t>(-1);
+
+    explicit IdPositions(const std::vector<std::int64_t>& ids);
+    // The position of id in the list, kMissing when it is not there.
+    std::size_t Find(std::int64_t id) const;
+
+private:
+    std::int64_t m_low = 0;
+    std::int64_t m_high = -1;
+    std::vector<std::uint32_t> m_table; // dense: position + 1 by id - low, 0 for none
+    std::vector<std::pair<std::int64_t, std::uint32_t>> m_sorted; // otherwise: (id, position) by id
+};
 
 // Whether a list in the order `current` comes into the order `next` by a
 // stable sort on next's first column alone: next is current with that
