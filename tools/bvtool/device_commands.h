@@ -10,9 +10,10 @@
 // "capi" (the device is the CAPI controller), "isdn" (an ISDN call to the
 // device on this line) or "isdn:NUMBER" (an ISDN call to NUMBER for a read
 // or write). The CAPI ports use the manager's CAPI and ISDN settings unless
-// --controller, --prefix or --own-number is given. The call records
-// the device sends go into the call-log store ("protocol.db" beside the
-// program, as in the manager, or in the directory of --calllog DIR). Exit code 0 success, 1 failure, 2 bad usage.
+// --controller, --prefix or --own-number is given. The call records the
+// device sends go into the call-log store ("protocol.db" beside the program,
+// as in the manager, or in the directory of --calllog DIR). Exit code 0
+// success, 1 failure, 2 bad usage; 130/143 after SIGINT/SIGTERM.
 #include <string>
 #include <vector>
 

@@ -107,7 +107,8 @@ public:
 
     // The next received message, or null when none is waiting (or not
     // registered). Call it only after WaitForSignal() returned true: the
-    // library may block until a message arrives. Valid until the next GetMessage() or ReleaseApplication().
+    // library may block until a message arrives. Valid until the next
+    // GetMessage() or ReleaseApplication().
     // A message shorter than its header is dropped with a log line.
     const std::uint8_t* GetMessage();
 
