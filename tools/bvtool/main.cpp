@@ -10,12 +10,14 @@
 #include "app/settings.h"
 #include "tools/bvtool/device_commands.h"
 #include "tools/bvtool/file_commands.h"
+#include "tools/bvtool/stats_command.h"
 
 namespace {
 
 int Usage()
 {
     std::fprintf(stderr, "usage:\n%s%s", bvtool::DeviceUsage(), bvtool::FileUsage().c_str());
+    std::fputs(bvtool::StatsUsage().c_str(), stderr);
     return 2;
 }
 
@@ -47,6 +49,8 @@ int main(int argc, char** argv)
         bv::settings::RestoreSettingsStore(previous);
         return rc;
     }
+    if (bvtool::IsStatsCommand(args[0]))
+        return bvtool::RunStatsCommand(args);
     std::fprintf(stderr, "bvtool: unknown subcommand %s\n", args[0].c_str());
     return Usage();
 }

@@ -210,6 +210,7 @@ void MainFrame::BuildTree()
         AddPage(lcr, BV_TR("Rufnummern"), kTreeImageInfo, new NumbersPageDescriptor(config));
         AddPage(lcr, BV_TR("Anbieter-Einstellungen"), kTreeImageProviders, new ProviderPageDescriptor(config));
         AddPage(root, BV_TR("Gesprächsprotokoll"), kTreeImageCallLog, new CallLogPageDescriptor(config));
+        AddPage(root, BV_TR("Statistik"), kTreeImageStatistics, new CallStatsPageDescriptor(config));
         tree->Expand(lcr);
     } else {
         first = AddPage(root, BV_TR("Information"), kTreeImageInfo, new DeviceInfoPageDescriptor(config));
@@ -219,6 +220,7 @@ void MainFrame::BuildTree()
         AddPage(root, BV_TR("Rufnummern"), kTreeImageInfo, new NumbersPageDescriptor(config));
         AddPage(root, BV_TR("Anbieter-Einstellungen"), kTreeImageProviders, new ProviderPageDescriptor(config));
         AddPage(root, BV_TR("Gesprächsprotokoll"), kTreeImageCallLog, new CallLogPageDescriptor(config));
+        AddPage(root, BV_TR("Statistik"), kTreeImageStatistics, new CallStatsPageDescriptor(config));
     }
     tree->Thaw();
     currentDescriptor = nullptr;

@@ -60,5 +60,6 @@ BV_PAGE_DESCRIPTOR(ChargeSettingsPageDescriptor) // "Gebühreneinstellungen", lc
 BV_PAGE_DESCRIPTOR(NumbersPageDescriptor)        // "Rufnummern", lcrnumber.htm
 BV_PAGE_DESCRIPTOR(ProviderPageDescriptor)       // "Anbieter-Einstellungen", lcrprovider.htm
 BV_PAGE_DESCRIPTOR(CallLogPageDescriptor)        // "Gesprächsprotokoll", protocol.htm
+BV_PAGE_DESCRIPTOR(CallStatsPageDescriptor)      // "Statistik", statistics.htm
 
 #undef BV_PAGE_DESCRIPTOR

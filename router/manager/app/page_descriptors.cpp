@@ -3,6 +3,7 @@
 #include "app/page_descriptor.h"
 #include "app/start_page.h"
 #include "calllog/calllogpage.h"
+#include "calllog/callstatspage.h"
 #include "pages/charge_settings_page.h"
 #include "pages/device_info_page.h"
 #include "pages/extensions_page.h"
@@ -48,3 +49,6 @@ wxWindow* ProviderPageDescriptor::CreatePage(wxWindow* parent) { return new bv::
 
 CallLogPageDescriptor::CallLogPageDescriptor(bv::DeviceConfig* config) : PageDescriptor(wxT("protocol.htm"), config) {}
 wxWindow* CallLogPageDescriptor::CreatePage(wxWindow* parent) { return new bv::CallLogPage(parent, config); }
+
+CallStatsPageDescriptor::CallStatsPageDescriptor(bv::DeviceConfig* config) : PageDescriptor(wxT("statistics.htm"), config) {}
+wxWindow* CallStatsPageDescriptor::CreatePage(wxWindow* parent) { return new bv::CallStatsPage(parent, config); }

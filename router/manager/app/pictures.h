@@ -11,7 +11,7 @@ namespace bv {
 // Picture files (router/manager/resources/pictures).
 inline constexpr const char* kIcon16Picture = "icon16.png";
 inline constexpr const char* kIcon32Picture = "icon32.png";
-inline constexpr const char* kTreePicture = "tree.png";       // 192 x 16: twelve 16 x 16 images
+inline constexpr const char* kTreePicture = "tree.png";       // 208 x 16: thirteen 16 x 16 images
 inline constexpr const char* kToolbarPicture = "toolbar.png"; // 96 x 15: six 16 x 15 images
 inline constexpr const char* kStartPicture = "start.png";     // 350 x 371
 
@@ -28,7 +28,8 @@ enum TreeImage
     kTreeImagePbx = 9,
     kTreeImageSpeedDials = 10,
     kTreeImageBlocked = 11,
-    kTreeImageCount = 12
+    kTreeImageStatistics = 12, // call-log statistics
+    kTreeImageCount = 13
 };
 
 // Toolbar images in strip order.
@@ -46,7 +47,7 @@ enum ToolbarImage
 // A picture by file name; an invalid bitmap (and a log line) when it is missing.
 wxBitmap LoadPicture(const char* name);
 
-// A new list of the twelve tree images, with masks; the caller owns it.
+// A new list of the thirteen tree images, with masks; the caller owns it.
 wxImageList* CreateTreeImageList();
 
 // One cell of the toolbar strip.

@@ -52,29 +52,6 @@ const int kHeaderLastEnd = 19400;
 
 const wxColour kShade(224, 224, 224);
 
-// The font of the given size (as passed to the font constructor), sans-serif,
-// upright. Devices measure points differently (a screen-like context at 96
-// dots per inch, a printer at its own resolution), so the size is corrected
-// until a line of text is about 1.35 page units high per point of size:
-// 240 gives lines of about 3.2 mm, 200 about 2.7 mm, inside their 700- and
-// 500-unit bars and narrow enough for the widest cells ("00:00:00").
-wxFont MakePrintFont(wxDC& dc, int size, bool bold)
-{
-    const wxFontWeight weight = bold ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL;
-    const double target = size * 1.35;
-    int used = size;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        dc.SetFont(wxFont(used, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, weight));
-        wxCoord w = 0, h = 0;
-        dc.GetTextExtent(wxT("Xg"), &w, &h);
-        if (h <= 0 || (h > target * 0.95 && h < target * 1.05))
-            break;
-        used = std::max(1, static_cast<int>(used * target / h));
-    }
-    return wxFont(used, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, weight);
-}
-
-
 wxCoord TextWidth(wxDC& dc, const wxString& text)
 {
     wxCoord w = 0, h = 0;
@@ -133,6 +110,28 @@ wxString RowCellText(int c, const CallLogPrintout::PrintedRow& r, const wxString
 }
 
 } // namespace
+
+// The font of the given size (as passed to the font constructor), sans-serif,
+// upright. Devices measure points differently (a screen-like context at 96
+// dots per inch, a printer at its own resolution), so the size is corrected
+// until a line of text is about 1.35 page units high per point of size:
+// 240 gives lines of about 3.2 mm, 200 about 2.7 mm, inside their 700- and
+// 500-unit bars and narrow enough for the widest cells ("00:00:00").
+wxFont MakePrintFont(wxDC& dc, int size, bool bold)
+{
+    const wxFontWeight weight = bold ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL;
+    const double target = size * 1.35;
+    int used = size;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        dc.SetFont(wxFont(used, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, weight));
+        wxCoord w = 0, h = 0;
+        dc.GetTextExtent(wxT("Xg"), &w, &h);
+        if (h <= 0 || (h > target * 0.95 && h < target * 1.05))
+            break;
+        used = std::max(1, static_cast<int>(used * target / h));
+    }
+    return wxFont(used, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, weight);
+}
 
 // The three fonts of a page: header labels, header values and titles, rows
 // and foot bar.

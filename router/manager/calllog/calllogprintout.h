@@ -35,6 +35,11 @@ struct PrintFonts;
 
 namespace bv {
 
+// A Swiss font whose lines are about 1.35 logical units of dc high per unit
+// of size, whatever the device's resolution and scale (measured, as point
+// sizes are not scaled alike on every device).
+wxFont MakePrintFont(wxDC& dc, int size, bool bold);
+
 class CallLogPrintout : public wxPrintout
 {
 public:

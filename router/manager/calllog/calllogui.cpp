@@ -40,6 +40,18 @@ wxString CallLogUi::ChooseExportFile(wxWindow* parent)
                           wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR, parent);
 }
 
+wxString CallLogUi::ChooseSaveFile(wxWindow* parent, const wxString& title, const wxString& defaultName,
+                                   const wxString& wildcard)
+{
+    return wxFileSelector(title, wxEmptyString, defaultName, wxEmptyString, wildcard,
+                          wxFD_SAVE | wxFD_OVERWRITE_PROMPT, parent);
+}
+
+void CallLogUi::ShowError(wxWindow* parent, const wxString& message)
+{
+    wxMessageBox(message, BV_CAPTION, wxOK | wxICON_ERROR, parent);
+}
+
 bool CallLogUi::Print(wxWindow* parent, wxPrintout& printout)
 {
     wxPrinter printer;

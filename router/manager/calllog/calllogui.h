@@ -30,6 +30,14 @@ public:
     // an existing file is replaced and makes the chosen directory the
     // current one. Empty when cancelled.
     virtual wxString ChooseExportFile(wxWindow* parent);
+    // A save selector with the given title, proposed file name and filter
+    // ("Text (*.x)|*.x|..."); it asks before an existing file is replaced.
+    // Empty when cancelled.
+    virtual wxString ChooseSaveFile(wxWindow* parent, const wxString& title, const wxString& defaultName,
+                                    const wxString& wildcard);
+    // Tells the user that something failed (error icon, caption "Brindeval
+    // Manager").
+    virtual void ShowError(wxWindow* parent, const wxString& message);
     // Prints with the print dialog first; false when cancelled or failed.
     virtual bool Print(wxWindow* parent, wxPrintout& printout);
     // The progress of long work on rows rows (a CallLogProgress).

@@ -11,6 +11,7 @@ bv_library(bv_calllog HEADLESS
     ${CMAKE_CURRENT_LIST_DIR}/calllogquery.cpp
     ${CMAKE_CURRENT_LIST_DIR}/callsort.cpp
     ${CMAKE_CURRENT_LIST_DIR}/callexport.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/callstats.cpp
     ${CMAKE_CURRENT_LIST_DIR}/wmfplayer.cpp
   DEPS
     bv_config bv_appcore SQLite::SQLite3

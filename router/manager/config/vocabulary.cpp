@@ -171,8 +171,14 @@ MoneyConventions CurrentMoneyConventions()
 
 wxString FormatMoney(std::uint32_t amount, const MoneyConventions& conv)
 {
+    return FormatMoneySum(amount, conv);
+}
+
+wxString FormatMoneySum(std::int64_t amount, const MoneyConventions& conv)
+{
+    const wxString sign = amount < 0 ? wxT("-") : wxT("");
     int digits = 3;
-    std::uint64_t v = amount;
+    std::uint64_t v = amount < 0 ? 0ULL - static_cast<std::uint64_t>(amount) : static_cast<std::uint64_t>(amount);
     if (conv.fracDigits >= 0 && conv.fracDigits < 3) {
         digits = conv.fracDigits;
         for (int i = digits; i < 3; ++i)
@@ -189,6 +195,7 @@ wxString FormatMoney(std::uint32_t amount, const MoneyConventions& conv)
         number += sep;
         number += wxString::Format(wxT("%0*llu"), digits, static_cast<unsigned long long>(v % scale));
     }
+    number = sign + number;
     if (conv.currencySymbol.empty())
         return number;
     wxString blank = conv.separatedBySpace ? wxString(wxT(" ")) : wxString();
@@ -198,5 +205,7 @@ wxString FormatMoney(std::uint32_t amount, const MoneyConventions& conv)
 }
 
 wxString FormatMoney(std::uint32_t amount) { return FormatMoney(amount, CurrentMoneyConventions()); }
+
+wxString FormatMoneySum(std::int64_t amount) { return FormatMoneySum(amount, CurrentMoneyConventions()); }
 
 } // namespace bv

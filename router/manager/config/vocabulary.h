@@ -60,5 +60,9 @@ MoneyConventions CurrentMoneyConventions();
 wxString FormatMoney(std::uint32_t amount, const MoneyConventions& conv);
 // The same with the process locale's conventions.
 wxString FormatMoney(std::uint32_t amount);
+// A sum of amounts (beyond 32 bits, or below zero with a leading minus
+// sign) in the same form.
+wxString FormatMoneySum(std::int64_t amount, const MoneyConventions& conv);
+wxString FormatMoneySum(std::int64_t amount);
 
 } // namespace bv

@@ -7,10 +7,10 @@ The PNG files are committed; the build only embeds them. Small pictures are
 drawn at SCALE times their size and reduced, which smooths their edges.
 
   icon16.png, icon32.png  program icon
-  tree.png     192 x 16   twelve 16 x 16 tree images (index 0 and 1 unused):
+  tree.png     208 x 16   thirteen 16 x 16 tree images (index 0 and 1 unused):
                           2 status, 3 settings, 4 charges, 5 info, 6 providers,
                           7 call log, 8 extensions, 9 PBX, 10 speed dials,
-                          11 blocked numbers
+                          11 blocked numbers, 12 call-log statistics
   toolbar.png  96 x 15    new, open, save, read, send, info (16 x 15 each)
   start.png    350 x 371  start page: the device with the product name
 """
@@ -180,8 +180,17 @@ def tree_blocked(c):
     c.rect(3, 6.6, 13, 9.4, fill=WHITE, radius=0.4)
 
 
+def tree_statistics(c):
+    # a bar chart: axes and three bars, the middle one in the savings green
+    c.rect(2.2, 8, 5.2, 14, fill=RED)
+    c.rect(6.5, 3.5, 9.5, 14, fill=GREEN)
+    c.rect(10.8, 6, 13.8, 14, fill=BLUE_LIGHT)
+    c.line([(1, 1), (1, 14.8), (15.5, 14.8)], fill=DARK, width=1.1)
+
+
 TREE = [tree_folder, tree_document, tree_status, tree_settings, tree_charges, tree_info,
-        tree_providers, tree_call_log, tree_extensions, tree_pbx, tree_speed_dials, tree_blocked]
+        tree_providers, tree_call_log, tree_extensions, tree_pbx, tree_speed_dials, tree_blocked,
+        tree_statistics]
 
 
 # ---- toolbar images (16 x 15) ----------------------------------------------
