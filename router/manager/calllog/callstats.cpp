@@ -150,7 +150,7 @@ CallStatistics ComputeCallStatistics(const DbHandle& db, StatsGrouping grouping,
     }
     ProgressTicker ticker(progress, 0);
     int rc = SQLITE_OK;
-    {
+    if (ticker.Ask()) {
         ProgressCheckScope check(db, ticker, progress);
         DbStatement st = db.Prepare(StatsQuery(grouping, period), wxT("stats"));
         if (!st.IsValid()) {
