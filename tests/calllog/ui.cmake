@@ -6,6 +6,7 @@ bv_test(test_calllog_ui GUI
     ${CMAKE_CURRENT_LIST_DIR}/test_wmf_dc.cpp
     ${CMAKE_CURRENT_LIST_DIR}/test_calllog_page.cpp
     ${CMAKE_CURRENT_LIST_DIR}/test_calllog_printout.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/test_calllog_stats_page.cpp
   LIBS
     bv_calllog_ui
 )

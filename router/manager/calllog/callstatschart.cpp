@@ -201,10 +201,13 @@ ChartLayout LayoutStatsChart(wxDC& dc, const wxRect& area, const StatsChartData&
     const int left = area.x + pad + labelWidth + pad;
     const int top = area.y + pad + legend + pad;
     const int bottom = area.GetBottom() - pad - h - pad / 2;
-    const int right = area.GetRight() - pad - TextWidth(dc, FormatMoneySum(MaxValue(data))) / 2;
+    // The scale for a first guess of the width, then the width that leaves
+    // room for half the last tick label.
+    const int labelGap = TextWidth(dc, FormatMoneySum(std::max<std::int64_t>(MaxValue(data), 1000))) + 2 * h;
+    ChooseScale(data, area.GetRight() - left, labelGap, &layout);
+    const int right = area.GetRight() - pad - TextWidth(dc, FormatMoneySum(layout.axisMax)) / 2;
     layout.plot = wxRect(left, top, std::max(1, right - left), std::max(1, bottom - top));
-    ChooseScale(data, layout.plot.width, TextWidth(dc, FormatMoneySum(std::max<std::int64_t>(MaxValue(data), 1000))) + 2 * h,
-                &layout);
+    ChooseScale(data, layout.plot.width, labelGap, &layout);
     if (n == 0)
         return layout;
     const double slot = static_cast<double>(layout.plot.height) / n;

@@ -262,6 +262,8 @@ void CallStatsPage::FillTable()
             if (m_table->GetColumnWidth(c) < header)
                 m_table->SetColumnWidth(c, header);
         }
+        // Room for the bold sums row.
+        m_table->SetColumnWidth(c, m_table->GetColumnWidth(c) + m_table->GetCharWidth() * 2);
     }
     m_table->Thaw();
 }

@@ -449,3 +449,45 @@ CONTENTS = [
                            "lcrprovider.htm"]),
     ("Gesprächsprotokoll", "protocol.htm"),
 ]
+
+# Call-log statistics
+TOPICS.append({
+    "file": "statistics.htm",
+    "title": "Statistik",
+    "intro": [
+        "Diese Seite fasst das Gesprächsprotokoll zusammen: wie viele Gespräche Sie geführt haben, wie lange, "
+        "was sie gekostet haben und wie viel die Anbieterwahl gespart hat, als Tabelle und als Diagramm.",
+    ],
+    "sections": [
+        ("Auswahl", [
+            ("Zeitraum", "„Gesamter Zeitraum“, ein „Jahr“, ein „Monat“ oder „Von - bis“ zwischen zwei Tagen; "
+             "der erste und der letzte Tag zählen mit. Maßgeblich ist die Uhrzeit des Geräts beim Gespräch. "
+             "Nach einer Änderung der Tage klicken Sie auf „Anzeigen“."),
+            ("Gruppierung", "„nach Monat“, „nach Anbieter“, „nach lokaler Nummer“ oder „nach Art“ des "
+             "Gesprächs."),
+        ]),
+        ("Tabelle", [
+            ("Spalten", "Je Gruppe die Zahl der Gespräche, ihre Dauer, die Gebühren, die Ersparnis und die "
+             "Ersparnis in Prozent von Gebühren plus Ersparnis. Die letzte Zeile „Summe“ zählt alles "
+             "zusammen."),
+            ("Monate", "Nach Monat gruppiert erscheinen auch Monate ohne Gespräche, mit null."),
+        ]),
+        ("Diagramm", [
+            ("Nach Monat", "Gebühren (rot) und Ersparnis (grün) jedes Monats als Säulen nebeneinander."),
+            ("Sonst", "Die Gruppen als waagrechte Balken, die teuerste oben; sehr viele kleine Gruppen sind "
+             "zu „Übrige“ zusammengefasst."),
+        ]),
+        ("Schaltflächen", [
+            ("Drucken", "Druckt Tabelle und Diagramm auf eine A4-Seite."),
+            ("Exportieren", "Speichert die Tabelle als Textdatei mit Semikolon als Trenner (statistik.csv), "
+             "wie den Export des Gesprächsprotokolls."),
+            ("Diagramm speichern...", "Speichert das Diagramm als PNG-Bild oder als SVG-Grafik; ohne "
+             "Endung wird es ein PNG-Bild."),
+        ]),
+    ],
+    "hints": ["Die Summen rechnet die Datenbank aus; auch bei sehr großen Protokollen bleibt das Fenster "
+              "bedienbar, und dauert es länger, lässt sich die Berechnung abbrechen."],
+    "see": ["protocol.htm", "lcrstatus.htm"],
+    "index": ["Statistik", "Diagramm", "Auswertung", "Kosten", "Ersparnis", "Monat"],
+})
+CONTENTS.append(("Statistik", "statistics.htm"))

@@ -410,3 +410,43 @@ CONTENTS = [
                            "lcrprovider.htm"]),
     ("Call log", "protocol.htm"),
 ]
+
+# Call-log statistics
+TOPICS.append({
+    "file": "statistics.htm",
+    "title": "Statistics",
+    "intro": [
+        "This page sums up the call log: how many calls you made, how long they took, what they cost and "
+        "how much the provider choice saved, as a table and as a chart.",
+    ],
+    "sections": [
+        ("Choice", [
+            ("Period", "“All time”, a “Year”, a “Month” or “From - to” between two days; the first and the "
+             "last day are included. What counts is the device's clock at the time of the call. After "
+             "changing the days, click “Show”."),
+            ("Grouping", "“by month”, “by provider”, “by local number” or “by call type”."),
+        ]),
+        ("Table", [
+            ("Columns", "For each group the number of calls, their duration, the charges, the savings and "
+             "the savings as a percentage of charges plus savings. The last row “Total” adds everything up."),
+            ("Months", "Grouped by month, months without calls appear too, with zeros."),
+        ]),
+        ("Chart", [
+            ("By month", "Charges (red) and savings (green) of every month as columns side by side."),
+            ("Otherwise", "The groups as horizontal bars, the most expensive at the top; very many small "
+             "groups are combined into “Others”."),
+        ]),
+        ("Buttons", [
+            ("Print", "Prints table and chart on one A4 page."),
+            ("Export", "Saves the table as a text file with semicolons as separators (statistik.csv), like "
+             "the call log export."),
+            ("Save chart...", "Saves the chart as a PNG picture or an SVG graphic; without an extension it "
+             "becomes a PNG picture."),
+        ]),
+    ],
+    "hints": ["The database computes the sums; even with very large call logs the window stays usable, and "
+              "when it takes longer the computation can be cancelled."],
+    "see": ["protocol.htm", "lcrstatus.htm"],
+    "index": ["Statistics", "Chart", "Evaluation", "Costs", "Savings", "Month"],
+})
+CONTENTS.append(("Statistics", "statistics.htm"))

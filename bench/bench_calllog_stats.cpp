@@ -1,0 +1,176 @@
+// The statistics page on a large store: each view (grouping and period) as
+// the page shows it (the aggregate query, the table filled, the chart drawn)
+// against the sqlite3 shell running the same aggregate on the same file in
+// the same run. Also the query alone (the store's part of a view).
+// Needs a display (xvfb-run). Usage: bench_calllog_stats [rows] (default
+// 1000000; not part of any test run).
+#include "calllog/calllogdb.h"
+#include "calllog/calllogquery.h"
+#include "calllog/callstats.h"
+#include "calllog/callstatspage.h"
+#include "calllog/calllogui.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <wx/app.h>
+#include <wx/config.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/listctrl.h>
+#include <wx/log.h>
+#include <wx/memconf.h>
+
+using namespace bv;
+
+namespace {
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+std::string Utf8(const wxString& s)
+{
+    return std::string(s.utf8_str());
+}
+
+void Pump()
+{
+    for (int i = 0; i < 5; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxYield();
+    }
+}
+
+// The shell running one statement on the store, its output thrown away; the
+// best of three runs (the file is in the page cache for both sides).
+double Shell(const std::string& db, const std::string& sql)
+{
+    double best = -1;
+    for (int i = 0; i < 3; ++i) {
+        const std::string cmd = "sqlite3 '" + db + "' \"" + sql + "\" > /dev/null";
+        auto t0 = std::chrono::steady_clock::now();
+        if (std::system(cmd.c_str()) != 0)
+            return -1;
+        const double s = Seconds(t0);
+        best = best < 0 || s < best ? s : best;
+    }
+    return best;
+}
+
+template <class F>
+double Best(F f)
+{
+    double best = -1;
+    for (int i = 0; i < 3; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        f();
+        const double s = Seconds(t0);
+        best = best < 0 || s < best ? s : best;
+    }
+    return best;
+}
+
+class BenchApp : public wxApp
+{
+public:
+    bool OnInit() override { return true; }
+};
+
+} // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(BenchApp);
+
+int main(int argc, char** argv)
+{
+    wxApp::SetInstance(new BenchApp);
+    if (!wxEntryStart(argc, argv))
+        return 2;
+    wxTheApp->CallOnInit();
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    wxInitAllImageHandlers();
+    delete wxConfigBase::Set(new wxMemoryConfig);
+    if (std::system("sqlite3 -version > /dev/null 2>&1") != 0) {
+        std::printf("sqlite3 shell not found: no baseline\n");
+        return 1;
+    }
+    const long n = argc > 1 ? std::atol(argv[1]) : 1000000;
+
+    wxString dir = wxFileName::CreateTempFileName(wxT("bvbench"));
+    wxRemoveFile(dir);
+    wxFileName::Mkdir(dir, 0700);
+    CallLogDatabase::SetDirectory(dir);
+    const std::string dbPath = Utf8(CallLogDatabase::DatabasePath());
+    {
+        // Calls 97 s apart over about three years, forty providers, ten local
+        // numbers, all eight types.
+        DbHandle db = CallLogDatabase::Open();
+        auto t0 = std::chrono::steady_clock::now();
+        const std::string fill =
+            "WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i < " + std::to_string(n - 1)
+            + ") INSERT INTO PROTOCOL (SEQUENCE, TYPE, EXPORTED, TARIF, COST, SAVINGS, START, DURATION, SERIAL, "
+              "EXTNUM, INTNUM, PROVIDER) SELECT i, i % 8, 0, i % 20, (i * 37) % 5000, (i * 11) % 900, "
+              "1600000000 + i * 97, i % 3600, '1234567', printf('0301%07d', i), printf('55%02d', i % 10), "
+              "printf('010%02d', i % 40) FROM c";
+        if (std::system(("sqlite3 '" + dbPath + "' \"" + fill + "\"").c_str()) != 0)
+            std::printf("filling the store failed\n");
+        std::printf("store of %lld rows filled in %.2f s\n", static_cast<long long>(CountCalls(db)), Seconds(t0));
+    }
+
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, wxT("bench"), wxDefaultPosition, wxSize(800, 600));
+    frame->Show();
+    Pump();
+    CallStatsPage* page = new CallStatsPage(frame, nullptr);
+    page->SetSize(frame->GetClientSize());
+    Pump();
+    DbHandle db = CallLogDatabase::Open();
+
+    struct View
+    {
+        const char* name;
+        StatsGrouping grouping;
+        StatsPeriodKind kind;
+        int year;
+    };
+    const View views[] = {
+        {"by month, all time", StatsGrouping::Month, StatsPeriodKind::All, 0},
+        {"by provider, all time", StatsGrouping::Provider, StatsPeriodKind::All, 0},
+        {"by local number, all time", StatsGrouping::Extension, StatsPeriodKind::All, 0},
+        {"by call type, all time", StatsGrouping::Type, StatsPeriodKind::All, 0},
+        {"by month, year 2021", StatsGrouping::Month, StatsPeriodKind::Year, 2021},
+        {"by provider, year 2021", StatsGrouping::Provider, StatsPeriodKind::Year, 2021},
+    };
+    std::printf("%-28s %10s %10s %10s %8s %8s\n", "view", "page s", "query s", "sqlite3 s", "page/sh",
+                "query/sh");
+    double worst = 0;
+    for (const View& v : views) {
+        page->SetGrouping(v.grouping);
+        page->SetPeriod(v.kind, v.year);
+        Pump();
+        StatsPeriod period;
+        page->ReadPeriod(&period);
+        // The view as the page shows it: query, table, chart drawn.
+        const double shown = Best([&] {
+            page->ShowStatistics();
+            page->GetChart()->Update();
+            page->GetTable()->Update();
+        });
+        const double query = Best([&] { ComputeCallStatistics(db, v.grouping, period); });
+        const double shell = Shell(dbPath, Utf8(StatsQueryText(v.grouping, period)));
+        const double ratio = shell > 0 ? shown / shell : 0;
+        worst = ratio > worst ? ratio : worst;
+        std::printf("%-28s %10.3f %10.3f %10.3f %8.2f %8.2f\n", v.name, shown, query, shell, ratio,
+                    shell > 0 ? query / shell : 0);
+    }
+    std::printf("largest ratio page/sqlite3: %.2f (target <= 2)\n", worst);
+    db.Release();
+    frame->Destroy();
+    Pump();
+    CallLogDatabase::SetDirectory(wxString());
+    wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE);
+    wxEntryCleanup();
+    return 0;
+}
