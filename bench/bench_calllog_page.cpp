@@ -19,6 +19,7 @@
 #include "calllog/calllogprintout.h"
 #include "calllog/calllogquery.h"
 #include "calllog/calllogui.h"
+#include "bench_util.h"
 #include "config/bvtext.h"
 
 #include <chrono>
@@ -38,26 +39,11 @@
 #include <wx/memconf.h>
 
 using namespace bv;
+using bench::Pump;
+using bench::Seconds;
+using bench::Utf8;
 
 namespace {
-
-double Seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-std::string Utf8(const wxString& s)
-{
-    return std::string(s.utf8_str());
-}
-
-void Pump()
-{
-    for (int i = 0; i < 5; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxYield();
-    }
-}
 
 // Runs the shell on the store with one statement, output to outFile.
 double Shell(const std::string& db, const std::string& sql, const std::string& outFile = "/dev/null")

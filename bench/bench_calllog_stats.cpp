@@ -9,6 +9,7 @@
 #include "calllog/callstats.h"
 #include "calllog/callstatspage.h"
 #include "calllog/calllogui.h"
+#include "bench_util.h"
 
 #include <chrono>
 #include <cstdio>
@@ -24,26 +25,11 @@
 #include <wx/memconf.h>
 
 using namespace bv;
+using bench::Pump;
+using bench::Seconds;
+using bench::Utf8;
 
 namespace {
-
-double Seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-std::string Utf8(const wxString& s)
-{
-    return std::string(s.utf8_str());
-}
-
-void Pump()
-{
-    for (int i = 0; i < 5; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxYield();
-    }
-}
 
 // The shell running one statement on the store, its output thrown away; the
 // best of three runs (the file is in the page cache for both sides).

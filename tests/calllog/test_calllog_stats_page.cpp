@@ -386,6 +386,11 @@ TEST_F(StatsPageTest, ExportPrintAndChartFiles)
         for (int x = 0; x < ui.printed.GetWidth(); ++x)
             coloured += Near(Pixel(ui.printed, x, y), charges) ? 1 : 0;
     EXPECT_GT(coloured, 100);
+    wxString shots;
+    if (wxGetEnv(wxT("BV_SHOT_DIR"), &shots) && !shots.empty()) {
+        ui.printed.SaveFile(wxFileName(shots, wxT("statistics_print.png")).GetFullPath(), wxBITMAP_TYPE_PNG);
+        wxCopyFile(dir.File(wxT("chart.svg")), wxFileName(shots, wxT("statistics_chart.svg")).GetFullPath());
+    }
 }
 
 // The page at 800 x 600 with a few thousand calls, in the language of

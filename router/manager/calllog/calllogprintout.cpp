@@ -133,6 +133,17 @@ wxFont MakePrintFont(wxDC& dc, int size, bool bold)
     return wxFont(used, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, weight);
 }
 
+bool ScaleToPage(wxDC& dc, int pageWidth, int pageHeight)
+{
+    wxCoord width = 0, height = 0;
+    dc.GetSize(&width, &height);
+    if (width <= 0 || height <= 0)
+        return false;
+    dc.SetMapMode(wxMM_TEXT);
+    dc.SetUserScale(static_cast<double>(width) / pageWidth, static_cast<double>(height) / pageHeight);
+    return true;
+}
+
 // The three fonts of a page: header labels, header values and titles, rows
 // and foot bar.
 struct PrintFonts
@@ -348,12 +359,8 @@ void CallLogPrintout::DrawPage(wxDC& dc, int page)
     dc.SetUserScale(1.0, 1.0);
     PlayMetafile(dc, m_background);
 
-    wxCoord width = 0, height = 0;
-    dc.GetSize(&width, &height);
-    if (width <= 0 || height <= 0)
+    if (!ScaleToPage(dc, kPageWidth, kPageHeight))
         return;
-    dc.SetMapMode(wxMM_TEXT);
-    dc.SetUserScale(static_cast<double>(width) / kPageWidth, static_cast<double>(height) / kPageHeight);
     dc.SetLogicalFunction(wxCOPY);
     dc.SetBackgroundMode(wxTRANSPARENT);
     dc.SetPen(*wxTRANSPARENT_PEN);

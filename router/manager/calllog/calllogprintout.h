@@ -39,6 +39,9 @@ namespace bv {
 // of size, whatever the device's resolution and scale (measured, as point
 // sizes are not scaled alike on every device).
 wxFont MakePrintFont(wxDC& dc, int size, bool bold);
+// Scales dc so that a page of pageWidth x pageHeight logical units fills
+// its whole size; false for a device without a size.
+bool ScaleToPage(wxDC& dc, int pageWidth, int pageHeight);
 
 class CallLogPrintout : public wxPrintout
 {

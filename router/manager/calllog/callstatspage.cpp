@@ -390,7 +390,7 @@ const int kTableTop = 4000;
 const int kTableMaxHeight = 11500;
 const int kRowHeight = 500;
 // Right ends of the number columns, left end of the key column.
-const int kColumnRight[kColCount] = {1500, 10300, 12800, 15400, 17900, 19500};
+const int kColumnRight[kColCount] = {1500, 8500, 11300, 14100, 16800, 19500};
 
 } // namespace
 
@@ -416,12 +416,8 @@ bool CallStatsPrintout::OnPrintPage(int page)
 
 void CallStatsPrintout::DrawPage(wxDC& dc)
 {
-    wxCoord width = 0, height = 0;
-    dc.GetSize(&width, &height);
-    if (width <= 0 || height <= 0)
+    if (!ScaleToPage(dc, kPageWidth, kPageHeight))
         return;
-    dc.SetMapMode(wxMM_TEXT);
-    dc.SetUserScale(static_cast<double>(width) / kPageWidth, static_cast<double>(height) / kPageHeight);
     dc.SetBackgroundMode(wxTRANSPARENT);
     dc.SetTextForeground(*wxBLACK);
 
