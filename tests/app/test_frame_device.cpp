@@ -107,7 +107,8 @@ TEST_F(FrameDeviceTest, ATelephoneSystemReadFromTheDeviceAppearsInTheTreeWithIts
     EXPECT_EQ(frame->GetConfig()->GetDeviceType(), 1025u);
     EXPECT_FALSE(frame->GetConfig()->IsModified());
     EXPECT_EQ(TopLevelLabels(), (std::vector<std::string>{"Durchwahlen", "Anlagenkonfiguration", "Kurzwahlen",
-                                                          "Sperrnummern", "Least Cost Router", "Gesprächsprotokoll"}));
+                                                          "Sperrnummern", "Least Cost Router", "Gesprächsprotokoll",
+                                                          "Statistik"}));
     EXPECT_EQ(SelectedLabel(), "Durchwahlen");
     EXPECT_EQ(CurrentTopic(), "user.htm");
 }

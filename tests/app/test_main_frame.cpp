@@ -1,7 +1,9 @@
 // The real main frame: start state, enabling rules, link type, view toggles,
 // reads and the tree, page switching, device commands, closing.
 #include "app/frame_fixture.h"
+#include "app/pictures.h"
 #include "app/start_page.h"
+#include "calllog/callstatspage.h"
 
 #include <wx/statbmp.h>
 #include <wx/statusbr.h>
@@ -67,7 +69,7 @@ TEST_F(FrameTest, WithoutSettingsTheFrameShowsTheStartPageToolbarAndStatusBar)
     // The tree holds only the start item, with its picture page.
     EXPECT_EQ(TopLevelLabels(), std::vector<std::string>{"Daten abrufen oder laden"});
     EXPECT_EQ(frame->GetTree()->GetItemImage(frame->GetTree()->GetSelection()), 2);
-    EXPECT_EQ(frame->GetTree()->GetImageList()->GetImageCount(), 12);
+    EXPECT_EQ(frame->GetTree()->GetImageList()->GetImageCount(), 13);
     EXPECT_EQ(CurrentTopic(), "menu.htm");
     auto* page = dynamic_cast<StartPage*>(frame->GetCurrentDescriptor()->GetPage());
     ASSERT_NE(page, nullptr);
@@ -241,7 +243,8 @@ TEST_F(FrameTest, PbxRecordShowsThePbxTreeWithTheRouterExpanded)
     EXPECT_FALSE(frame->GetConfig()->IsModified());
     EXPECT_TRUE(answer.Dialogs().empty());
     EXPECT_EQ(TopLevelLabels(), (std::vector<std::string>{"Durchwahlen", "Anlagenkonfiguration", "Kurzwahlen",
-                                                          "Sperrnummern", "Least Cost Router", "Gesprächsprotokoll"}));
+                                                          "Sperrnummern", "Least Cost Router", "Gesprächsprotokoll",
+                                                          "Statistik"}));
     wxTreeCtrl* tree = frame->GetTree();
     wxTreeItemId lcr = FindTopLevel(tree, "Least Cost Router");
     ASSERT_TRUE(lcr.IsOk());
@@ -271,7 +274,7 @@ TEST_F(FrameTest, AcceptedTypesIncludingTelephoneSystemsAreTakenOver)
     ReadType(1);
     EXPECT_EQ(TopLevelLabels(), (std::vector<std::string>{"Information", "Aktueller Status / Tracer", "Konfiguration",
                                                           "Gebühreneinstellungen", "Rufnummern",
-                                                          "Anbieter-Einstellungen", "Gesprächsprotokoll"}));
+                                                          "Anbieter-Einstellungen", "Gesprächsprotokoll", "Statistik"}));
     EXPECT_EQ(CurrentTopic(), "lcrinfo.htm");
 }
 
@@ -476,6 +479,20 @@ TEST_F(FrameTest, AnItemWithoutPageCanBeLeft)
     tree->SelectItem(log);
     EXPECT_EQ(SelectedLabel(), "Gesprächsprotokoll");
     EXPECT_EQ(CurrentTopic(), "protocol.htm");
+}
+
+TEST_F(FrameTest, TheStatisticsPageFollowsTheCallLog)
+{
+    OpenFrame();
+    ReadType(1);
+    wxTreeCtrl* tree = frame->GetTree();
+    wxTreeItemId stats = FindTopLevel(tree, "Statistik");
+    ASSERT_TRUE(stats.IsOk());
+    EXPECT_EQ(tree->GetItemImage(stats), bv::kTreeImageStatistics);
+    tree->SelectItem(stats);
+    EXPECT_EQ(SelectedLabel(), "Statistik");
+    EXPECT_EQ(CurrentTopic(), "statistics.htm");
+    EXPECT_NE(dynamic_cast<bv::CallStatsPage*>(frame->GetCurrentDescriptor()->GetPage()), nullptr);
 }
 
 TEST_F(FrameTest, ResizingTheFrameResizesTheShownPage)

@@ -113,7 +113,7 @@ protected:
         return sums;
     }
 
-    void ExpectMatches(const bv::CallStatistics& stats, const std::map<std::string, Sums>& expected)
+    void ExpectMatches(const bv::CallLogStatistics& stats, const std::map<std::string, Sums>& expected)
     {
         ASSERT_TRUE(stats.ok);
         ASSERT_EQ(stats.rows.size(), expected.size());
@@ -156,10 +156,10 @@ TEST_F(CallStatsTest, EveryGroupingEqualsTheRowByRowSums)
         ExpectMatches(bv::ComputeCallStatistics(db, g, bv::StatsPeriod::All()), Expected(g));
     }
     // Types come in numeric order; months without calls are not groups.
-    const bv::CallStatistics types = bv::ComputeCallStatistics(db, bv::StatsGrouping::Type, bv::StatsPeriod::All());
+    const bv::CallLogStatistics types = bv::ComputeCallStatistics(db, bv::StatsGrouping::Type, bv::StatsPeriod::All());
     for (std::size_t i = 0; i < types.rows.size(); ++i)
         EXPECT_EQ(types.rows[i].type, static_cast<int>(i));
-    const bv::CallStatistics months = bv::ComputeCallStatistics(db, bv::StatsGrouping::Month, bv::StatsPeriod::All());
+    const bv::CallLogStatistics months = bv::ComputeCallStatistics(db, bv::StatsGrouping::Month, bv::StatsPeriod::All());
     for (const bv::StatsRow& r : months.rows)
         EXPECT_NE(r.key, wxT("2024-02"));
 }
@@ -200,7 +200,7 @@ TEST_F(CallStatsTest, PeriodLimitsAreInclusive)
     // The calls in the very first and last second of March are counted.
     bv::StatsPeriod march;
     ASSERT_TRUE(bv::StatsPeriod::Month(2024, 3, &march));
-    const bv::CallStatistics s = bv::ComputeCallStatistics(db, bv::StatsGrouping::Month, march);
+    const bv::CallLogStatistics s = bv::ComputeCallStatistics(db, bv::StatsGrouping::Month, march);
     ASSERT_EQ(s.rows.size(), 1u);
     EXPECT_EQ(s.rows[0].key, wxT("2024-03"));
 
@@ -218,7 +218,7 @@ TEST_F(CallStatsTest, PeriodLimitsAreInclusive)
 TEST_F(CallStatsTest, MonthAxisShowsMonthsWithoutCallsAsZero)
 {
     FillMixed();
-    const bv::CallStatistics all = bv::ComputeCallStatistics(db, bv::StatsGrouping::Month, bv::StatsPeriod::All());
+    const bv::CallLogStatistics all = bv::ComputeCallStatistics(db, bv::StatsGrouping::Month, bv::StatsPeriod::All());
     const std::vector<bv::StatsRow> axis = bv::MonthAxis(all);
     ASSERT_EQ(axis.size(), 8u); // 2023-11 .. 2024-06
     EXPECT_EQ(axis.front().key, wxT("2023-11"));
@@ -241,7 +241,7 @@ TEST_F(CallStatsTest, MonthAxisShowsMonthsWithoutCallsAsZero)
 TEST_F(CallStatsTest, EmptyStoreGivesNoGroupsAndZeroSums)
 {
     for (bv::StatsGrouping g : kGroupings) {
-        const bv::CallStatistics s = bv::ComputeCallStatistics(db, g, bv::StatsPeriod::All());
+        const bv::CallLogStatistics s = bv::ComputeCallStatistics(db, g, bv::StatsPeriod::All());
         EXPECT_TRUE(s.ok);
         EXPECT_TRUE(s.rows.empty());
         EXPECT_EQ(s.totals.calls, 0);
@@ -269,7 +269,7 @@ TEST_F(CallStatsTest, MonthsFollowTheDeviceCalendar)
     ASSERT_EQ(bv::CallLogDatabase::InsertCallRecords(rows).inserted, 2);
     ExpectMatches(bv::ComputeCallStatistics(db, bv::StatsGrouping::Month, bv::StatsPeriod::All()),
                   Expected(bv::StatsGrouping::Month));
-    const bv::CallStatistics s = bv::ComputeCallStatistics(db, bv::StatsGrouping::Month, bv::StatsPeriod::All());
+    const bv::CallLogStatistics s = bv::ComputeCallStatistics(db, bv::StatsGrouping::Month, bv::StatsPeriod::All());
     ASSERT_EQ(s.rows.size(), 2u);
     EXPECT_EQ(s.rows[0].key, wxT("2100-02"));
     EXPECT_EQ(s.rows[0].charges, 100);
@@ -282,20 +282,20 @@ TEST_F(CallStatsTest, StoppedOrUnreadableStoreReportsNoFigures)
     {
         bool Update(std::int64_t, std::int64_t) override { return false; }
     } stop;
-    const bv::CallStatistics stopped =
+    const bv::CallLogStatistics stopped =
         bv::ComputeCallStatistics(db, bv::StatsGrouping::Provider, bv::StatsPeriod::All(), &stop);
     EXPECT_TRUE(stopped.cancelled);
     EXPECT_FALSE(stopped.ok);
     EXPECT_TRUE(stopped.rows.empty());
 
-    const bv::CallStatistics closed =
+    const bv::CallLogStatistics closed =
         bv::ComputeCallStatistics(bv::DbHandle(), bv::StatsGrouping::Month, bv::StatsPeriod::All());
     EXPECT_FALSE(closed.ok);
 
     // A table the store does not know: the query fails and says so.
     bvtest::LogCapture log;
     ASSERT_TRUE(db.Execute(wxT("ALTER TABLE PROTOCOL RENAME TO OLDPROTOCOL")));
-    const bv::CallStatistics missing = bv::ComputeCallStatistics(db, bv::StatsGrouping::Type, bv::StatsPeriod::All());
+    const bv::CallLogStatistics missing = bv::ComputeCallStatistics(db, bv::StatsGrouping::Type, bv::StatsPeriod::All());
     EXPECT_FALSE(missing.ok);
     EXPECT_EQ(log.Count(wxT("stats: COMPILE returned")), 1);
 }
@@ -305,7 +305,7 @@ TEST_F(CallStatsTest, FilesCarryTheSums)
     rows.push_back(MakeCall(Seconds(2024, 5, 2, 10), 3725, "1", "Büro;2", 1230, 1231));
     rows.push_back(MakeCall(Seconds(2024, 5, 3, 10), 10, "2", "55", 0, 0));
     ASSERT_EQ(bv::CallLogDatabase::InsertCallRecords(rows).inserted, 2);
-    const bv::CallStatistics s = bv::ComputeCallStatistics(db, bv::StatsGrouping::Extension, bv::StatsPeriod::All());
+    const bv::CallLogStatistics s = bv::ComputeCallStatistics(db, bv::StatsGrouping::Extension, bv::StatsPeriod::All());
     // The machine form: thousandths, keys sorted, a key with ; quoted.
     EXPECT_EQ(bv::StatsMachineCsv(s), wxString::FromUTF8("key;calls;seconds;charges;savings\n"
                                                          "55;1;10;0;0\n"

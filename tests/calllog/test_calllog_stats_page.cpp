@@ -2,6 +2,7 @@
 // pixels), its PNG and SVG files, and the "Statistik" page on a store of a
 // few thousand calls: table, sums, groupings, periods, export and printout.
 #include "app/catalogs.h"
+#include "calllog/calllogquery.h"
 #include "calllog/callstatschart.h"
 #include "calllog/callstatspage.h"
 #include "calllog/calllogui.h"
@@ -125,7 +126,7 @@ TEST(StatsChart, MonthBarsAreAsHighAsTheirValues)
 
 TEST(StatsChart, RankedBarsAreAsLongAsTheirValues)
 {
-    CallStatistics stats;
+    CallLogStatistics stats;
     stats.grouping = StatsGrouping::Provider;
     const std::int64_t charges[] = {700, 5000, 2500, 0};
     for (int i = 0; i < 4; ++i) {
@@ -448,4 +449,22 @@ TEST_F(StatsPageTest, Screenshot)
     bvtest::Pump(300);
     const wxString narrow = wxFileName(shots, wxT("statistics_narrow_") + lang + wxT(".png")).GetFullPath();
     EXPECT_EQ(wxExecute(wxT("import -window root -crop 590x520+0+0 ") + narrow, wxEXEC_SYNC | wxEXEC_NODISABLE), 0);
+}
+
+TEST_F(StatsPageTest, ShownAgainAfterTheStoreChangedShowsTheNewFigures)
+{
+    bvtest::FillStore(db, 100);
+    MakePage();
+    EXPECT_EQ(page->GetStatistics().totals.calls, 100);
+    // Another connection (the device transfer, the call-log page) adds and
+    // deletes calls; the page notices when it is shown again.
+    ASSERT_EQ(CallLogDatabase::InsertCallRecords({bvtest::MakeCall(1700000000, 5, "1", "55", 10, 1)}).inserted, 1);
+    EXPECT_EQ(page->GetStatistics().totals.calls, 100);
+    page->TransferDataToWindow();
+    EXPECT_EQ(page->GetStatistics().totals.calls, 101);
+    DbHandle other = CallLogDatabase::Open();
+    ASSERT_TRUE(DeleteAllCalls(other));
+    page->TransferDataToWindow();
+    EXPECT_EQ(page->GetStatistics().totals.calls, 0);
+    EXPECT_EQ(page->GetTable()->GetItemText(page->GetTable()->GetItemCount() - 1, 1), wxT("0"));
 }

@@ -62,7 +62,7 @@ bool ParseGrouping(const std::string& text, bv::StatsGrouping* grouping)
     return false;
 }
 
-void PrintTable(const bv::CallStatistics& stats)
+void PrintTable(const bv::CallLogStatistics& stats)
 {
     std::printf("%-20s %9s %12s %14s %14s %9s\n", "key", "calls", "duration", "charges", "savings", "savings%");
     auto line = [](const std::string& key, const bv::StatsRow& r) {
@@ -153,7 +153,7 @@ int RunStatsCommand(const std::vector<std::string>& args)
         bool Update(std::int64_t, std::int64_t) override { return CaughtSignal() == 0; }
     } progress;
     CatchSignals();
-    const bv::CallStatistics stats = bv::ComputeCallStatistics(db, grouping, period, &progress);
+    const bv::CallLogStatistics stats = bv::ComputeCallStatistics(db, grouping, period, &progress);
     if (stats.cancelled)
         return CancelledExit();
     if (!stats.ok) {

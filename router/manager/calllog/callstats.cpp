@@ -138,10 +138,10 @@ wxString StatsQueryText(StatsGrouping grouping, const StatsPeriod& period)
                       wxString::Format(wxT("%u"), period.to));
 }
 
-CallStatistics ComputeCallStatistics(const DbHandle& db, StatsGrouping grouping, const StatsPeriod& period,
+CallLogStatistics ComputeCallStatistics(const DbHandle& db, StatsGrouping grouping, const StatsPeriod& period,
                                      WorkProgress* progress)
 {
-    CallStatistics stats;
+    CallLogStatistics stats;
     stats.grouping = grouping;
     stats.period = period;
     if (!db.IsOpen()) {
@@ -204,7 +204,7 @@ CallStatistics ComputeCallStatistics(const DbHandle& db, StatsGrouping grouping,
     return stats;
 }
 
-std::vector<StatsRow> MonthAxis(const CallStatistics& stats)
+std::vector<StatsRow> MonthAxis(const CallLogStatistics& stats)
 {
     std::vector<StatsRow> axis;
     const StatsPeriod& p = stats.period;
@@ -241,6 +241,12 @@ std::vector<StatsRow> MonthAxis(const CallStatistics& stats)
     return axis;
 }
 
+std::int64_t StoreChangeCount(const DbHandle& db)
+{
+    DbStatement st = db.Prepare(wxT("PRAGMA data_version"), wxT("stats"));
+    return st.Step() ? st.ColumnInt64(0) : -1;
+}
+
 bool LatestCallStart(const DbHandle& db, std::uint32_t* start)
 {
     DbStatement st = db.Prepare(wxT("SELECT MAX(START) FROM PROTOCOL"), wxT("stats"));
@@ -251,7 +257,7 @@ bool LatestCallStart(const DbHandle& db, std::uint32_t* start)
     return true;
 }
 
-wxString StatsMachineCsv(const CallStatistics& stats)
+wxString StatsMachineCsv(const CallLogStatistics& stats)
 {
     wxString out = wxT("key;calls;seconds;charges;savings\n");
     for (const StatsRow& r : stats.rows)

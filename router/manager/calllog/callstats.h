@@ -64,7 +64,7 @@ struct StatsRow
     void Add(const StatsRow& other);
 };
 
-struct CallStatistics
+struct CallLogStatistics
 {
     StatsGrouping grouping = StatsGrouping::Month;
     StatsPeriod period;
@@ -85,14 +85,18 @@ wxString StatsQueryText(StatsGrouping grouping, const StatsPeriod& period);
 
 // Runs the view's query ("stats" in failure reports). progress (may be null)
 // is asked now and then while the library works and may stop it.
-CallStatistics ComputeCallStatistics(const DbHandle& db, StatsGrouping grouping, const StatsPeriod& period,
+CallLogStatistics ComputeCallStatistics(const DbHandle& db, StatsGrouping grouping, const StatsPeriod& period,
                                      WorkProgress* progress = nullptr);
 
 // The months of a month view without gaps: from the period's first month (or
 // the first month with calls when the period is open there) to its last (or
 // the last with calls), months without calls as rows of zeros. Empty when
 // there is neither a bound nor a call.
-std::vector<StatsRow> MonthAxis(const CallStatistics& stats);
+std::vector<StatsRow> MonthAxis(const CallLogStatistics& stats);
+
+// A number that changes whenever another connection has changed the store
+// since the last call on this one ("PRAGMA data_version"); -1 without one.
+std::int64_t StoreChangeCount(const DbHandle& db);
 
 // Start of the latest call in the store, false when it is empty.
 bool LatestCallStart(const DbHandle& db, std::uint32_t* start);
@@ -101,7 +105,7 @@ bool LatestCallStart(const DbHandle& db, std::uint32_t* start);
 // "key;calls;seconds;charges;savings", then one line per group, amounts in
 // thousandths; a key holding ; " or a line break is quoted. Lines end in
 // "\n".
-wxString StatsMachineCsv(const CallStatistics& stats);
+wxString StatsMachineCsv(const CallLogStatistics& stats);
 
 // The name of a month, translated ("Januar" ... "Dezember"); empty outside
 // 1..12.

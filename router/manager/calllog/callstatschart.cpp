@@ -84,7 +84,7 @@ wxString SavingsText()
 
 } // namespace
 
-StatsChartData MakeStatsChartData(const CallStatistics& stats, std::size_t maxRanked)
+StatsChartData MakeStatsChartData(const CallLogStatistics& stats, std::size_t maxRanked)
 {
     StatsChartData data;
     if (stats.grouping == StatsGrouping::Month) {

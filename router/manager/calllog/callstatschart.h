@@ -33,7 +33,7 @@ struct StatsChartData
 // The month axis of a month view (gaps filled), or the groups ranked by
 // charges (then savings, then key); more groups than maxRanked are shown as
 // the first maxRanked - 1 and one bar "Übrige" with the rest.
-StatsChartData MakeStatsChartData(const CallStatistics& stats, std::size_t maxRanked = 15);
+StatsChartData MakeStatsChartData(const CallLogStatistics& stats, std::size_t maxRanked = 15);
 
 struct ChartColours
 {

@@ -156,6 +156,13 @@ CallStatsPage::~CallStatsPage()
     m_store.Release();
 }
 
+bool CallStatsPage::TransferDataToWindow()
+{
+    if (StoreChangeCount(m_store) != m_storeVersion)
+        ShowStatistics();
+    return ConfigPage::TransferDataToWindow();
+}
+
 void CallStatsPage::EnablePeriodControls()
 {
     const int kind = m_period->GetSelection();
@@ -203,7 +210,7 @@ void CallStatsPage::ShowStatistics()
     const StatsGrouping grouping = static_cast<StatsGrouping>(std::max(0, m_grouping->GetSelection()));
     StatsPeriod period;
     if (!ReadPeriod(&period)) {
-        m_stats = CallStatistics();
+        m_stats = CallLogStatistics();
         m_stats.grouping = grouping;
         m_stats.ok = false;
         m_rows.clear();
@@ -211,6 +218,7 @@ void CallStatsPage::ShowStatistics()
         m_chart->SetData(StatsChartData());
         return;
     }
+    m_storeVersion = StoreChangeCount(m_store);
     {
         wxBusyCursor busy;
         std::unique_ptr<WorkProgress> progress =
@@ -394,7 +402,7 @@ const int kColumnRight[kColCount] = {1500, 8500, 11300, 14100, 16800, 19500};
 
 } // namespace
 
-CallStatsPrintout::CallStatsPrintout(const CallStatistics& stats, const std::vector<StatsRow>& rows,
+CallStatsPrintout::CallStatsPrintout(const CallLogStatistics& stats, const std::vector<StatsRow>& rows,
                                      const wxString& periodText)
     : wxPrintout(BV_TR("Statistik")), m_stats(stats), m_rows(rows), m_periodText(periodText)
 {

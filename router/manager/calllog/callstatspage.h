@@ -56,6 +56,10 @@ public:
     CallStatsPage(wxWindow* parent, DeviceConfig* config);
     ~CallStatsPage() override;
 
+    // Shown again: the figures are computed anew when the store has changed
+    // since (the call-log page deleted rows, a transfer stored calls).
+    bool TransferDataToWindow() override;
+
     // Chooses the view as the controls would (and shows it).
     void SetPeriod(StatsPeriodKind kind, int year = 0, int month = 0);
     void SetDays(const CivilTime& first, const CivilTime& last);
@@ -63,7 +67,7 @@ public:
     // Runs the view's query again and fills table and chart.
     void ShowStatistics();
 
-    const CallStatistics& GetStatistics() const { return m_stats; }
+    const CallLogStatistics& GetStatistics() const { return m_stats; }
     // The table's rows (for a month view every month of the axis) and sums.
     const std::vector<StatsRow>& GetTableRows() const { return m_rows; }
     wxListCtrl* GetTable() const { return m_table; }
@@ -106,9 +110,10 @@ private:
     wxStaticText* m_status = nullptr;
     wxListCtrl* m_table = nullptr;
     StatsChartWindow* m_chart = nullptr;
-    CallStatistics m_stats;
+    CallLogStatistics m_stats;
     std::vector<StatsRow> m_rows;
     wxString m_periodText;
+    std::int64_t m_storeVersion = -1; // the store's change count the figures belong to
 
     wxDECLARE_EVENT_TABLE();
 };
@@ -121,7 +126,7 @@ public:
     static constexpr int kPageWidth = 21000; // hundredths of a millimetre
     static constexpr int kPageHeight = 29700;
 
-    CallStatsPrintout(const CallStatistics& stats, const std::vector<StatsRow>& rows, const wxString& periodText);
+    CallStatsPrintout(const CallLogStatistics& stats, const std::vector<StatsRow>& rows, const wxString& periodText);
     bool HasPage(int page) override { return page == 1; }
     void GetPageInfo(int* minPage, int* maxPage, int* selPageFrom, int* selPageTo) override;
     bool OnPrintPage(int page) override;
@@ -131,9 +136,10 @@ public:
     const wxRect& ChartArea() const { return m_chartArea; }
 
 private:
-    CallStatistics m_stats;
+    CallLogStatistics m_stats;
     std::vector<StatsRow> m_rows;
     wxString m_periodText;
+    std::int64_t m_storeVersion = -1; // the store's change count the figures belong to
     wxRect m_chartArea;
 };
 
