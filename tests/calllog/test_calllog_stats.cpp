@@ -213,6 +213,10 @@ TEST_F(CallStatsTest, PeriodLimitsAreInclusive)
     EXPECT_FALSE(bv::StatsPeriod::Days(a, b, &p));
     EXPECT_FALSE(bv::StatsPeriod::Month(2024, 13, &p));
     EXPECT_FALSE(bv::StatsPeriod::Year(1969, &p));
+    // The last year of device time ends with its last second.
+    ASSERT_TRUE(bv::StatsPeriod::Year(2106, &p));
+    EXPECT_EQ(p.from, Seconds(2106, 1, 1));
+    EXPECT_EQ(p.to, 0xFFFFFFFFu);
 }
 
 TEST_F(CallStatsTest, MonthAxisShowsMonthsWithoutCallsAsZero)

@@ -80,10 +80,13 @@ bool StatsPeriod::Days(const CivilTime& first, const CivilTime& last, StatsPerio
     if (!a.ToDeviceSeconds(&from))
         return false;
     if (!b.ToDeviceSeconds(&to)) {
-        // The last day of device time ends early, at the end of its 32 bits.
-        CivilTime morning = b;
-        morning.hour = morning.minute = morning.second = 0;
-        if (!morning.ToDeviceSeconds(&to))
+        // Device time ends with its 32 bits (on 7 February 2106): a later
+        // last day ends there.
+        const CivilTime end = CivilTime::FromDeviceSeconds(0xFFFFFFFFu);
+        const bool later = b.year != end.year    ? b.year > end.year
+                           : b.month != end.month ? b.month > end.month
+                                                  : b.day >= end.day;
+        if (!b.IsValid() || !later)
             return false;
         to = 0xFFFFFFFFu;
     }

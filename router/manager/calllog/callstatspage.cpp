@@ -201,7 +201,7 @@ bool CallStatsPage::ReadPeriod(StatsPeriod* period)
     }
     }
     if (!ok)
-        m_status->SetLabel(BV_TR("Der Zeitraum ist ungültig: der erste Tag liegt nach dem letzten."));
+        m_status->SetLabel(BV_TR("Der Zeitraum ist ungültig: Der erste Tag darf nicht nach dem letzten liegen, und beide nicht vor 1970."));
     return ok;
 }
 
@@ -225,7 +225,8 @@ void CallStatsPage::ShowStatistics()
             GetCallLogUi().MakeProgress(this, BV_TR("Die Statistik wird berechnet..."), 0, false);
         m_stats = ComputeCallStatistics(m_store, grouping, period, progress.get());
     }
-    m_rows = grouping == StatsGrouping::Month ? MonthAxis(m_stats) : m_stats.rows;
+    // No zeros for a view whose figures are not known.
+    m_rows = !m_stats.ok ? std::vector<StatsRow>() : grouping == StatsGrouping::Month ? MonthAxis(m_stats) : m_stats.rows;
     if (m_stats.cancelled)
         m_status->SetLabel(BV_TR("Die Berechnung wurde abgebrochen."));
     else if (!m_stats.ok)
@@ -234,7 +235,7 @@ void CallStatsPage::ShowStatistics()
         m_status->SetLabel(wxString::Format(BV_TR("%s: %lld Gespräche"), m_periodText,
                                             static_cast<long long>(m_stats.totals.calls)));
     FillTable();
-    m_chart->SetData(MakeStatsChartData(m_stats));
+    m_chart->SetData(m_stats.ok ? MakeStatsChartData(m_stats) : StatsChartData());
 }
 
 void CallStatsPage::FillTable()
