@@ -85,31 +85,16 @@ public:
     bool Print(wxWindow*, wxPrintout&) override { return true; }
 };
 
-class BenchApp : public wxApp
-{
-public:
-    bool OnInit() override { return true; }
-};
-
 } // namespace
 
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
+wxIMPLEMENT_APP_NO_MAIN(bench::BenchApp);
 
 int RunSize(long n);
 
 int main(int argc, char** argv)
 {
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv))
-        return 2;
-    wxTheApp->CallOnInit();
-    delete wxLog::SetActiveTarget(new wxLogStderr);
-    wxInitAllImageHandlers();
-    delete wxConfigBase::Set(new wxMemoryConfig);
-    if (std::system("sqlite3 -version > /dev/null 2>&1") != 0) {
-        std::printf("sqlite3 shell not found: no baseline\n");
-        return 1;
-    }
+    if (const int rc = bench::StartGuiBench(argc, argv))
+        return rc;
     std::vector<long> sizes;
     for (int i = 1; i < argc; ++i)
         sizes.push_back(std::atol(argv[i]));
@@ -143,12 +128,7 @@ int RunSize(long n)
         // the memory of the fill is not counted as the page's.
         DbHandle db = CallLogDatabase::Open();
         auto t0 = std::chrono::steady_clock::now();
-        const std::string fill =
-            "WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i < " + std::to_string(n - 1)
-            + ") INSERT INTO PROTOCOL (SEQUENCE, TYPE, EXPORTED, TARIF, COST, SAVINGS, START, DURATION, SERIAL, "
-              "EXTNUM, INTNUM, PROVIDER) SELECT i, i % 8, 0, i % 20, (i * 37) % 5000, (i * 11) % 900, "
-              "1600000000 + i * 97, i % 3600, '1234567', printf('0301%07d', i), printf('55%02d', i % 10), "
-              "printf('010%02d', i % 40) FROM c";
+        const std::string fill = bench::FillStatement(n);
         if (Shell(Utf8(CallLogDatabase::DatabasePath()), fill) < 0)
             std::printf("filling the store failed\n");
         std::printf("store of %lld rows filled in %.2f s\n", static_cast<long long>(CountCalls(db)), Seconds(t0));

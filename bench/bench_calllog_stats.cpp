@@ -60,29 +60,14 @@ double Best(F f)
     return best;
 }
 
-class BenchApp : public wxApp
-{
-public:
-    bool OnInit() override { return true; }
-};
-
 } // namespace
 
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
+wxIMPLEMENT_APP_NO_MAIN(bench::BenchApp);
 
 int main(int argc, char** argv)
 {
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv))
-        return 2;
-    wxTheApp->CallOnInit();
-    delete wxLog::SetActiveTarget(new wxLogStderr);
-    wxInitAllImageHandlers();
-    delete wxConfigBase::Set(new wxMemoryConfig);
-    if (std::system("sqlite3 -version > /dev/null 2>&1") != 0) {
-        std::printf("sqlite3 shell not found: no baseline\n");
-        return 1;
-    }
+    if (const int rc = bench::StartGuiBench(argc, argv))
+        return rc;
     const long n = argc > 1 ? std::atol(argv[1]) : 1000000;
 
     wxString dir = wxFileName::CreateTempFileName(wxT("bvbench"));
@@ -91,16 +76,9 @@ int main(int argc, char** argv)
     CallLogDatabase::SetDirectory(dir);
     const std::string dbPath = Utf8(CallLogDatabase::DatabasePath());
     {
-        // Calls 97 s apart over about three years, forty providers, ten local
-        // numbers, all eight types.
         DbHandle db = CallLogDatabase::Open();
         auto t0 = std::chrono::steady_clock::now();
-        const std::string fill =
-            "WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i < " + std::to_string(n - 1)
-            + ") INSERT INTO PROTOCOL (SEQUENCE, TYPE, EXPORTED, TARIF, COST, SAVINGS, START, DURATION, SERIAL, "
-              "EXTNUM, INTNUM, PROVIDER) SELECT i, i % 8, 0, i % 20, (i * 37) % 5000, (i * 11) % 900, "
-              "1600000000 + i * 97, i % 3600, '1234567', printf('0301%07d', i), printf('55%02d', i % 10), "
-              "printf('010%02d', i % 40) FROM c";
+        const std::string fill = bench::FillStatement(n);
         if (std::system(("sqlite3 '" + dbPath + "' \"" + fill + "\"").c_str()) != 0)
             std::printf("filling the store failed\n");
         std::printf("store of %lld rows filled in %.2f s\n", static_cast<long long>(CountCalls(db)), Seconds(t0));
