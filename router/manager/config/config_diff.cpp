@@ -301,42 +301,37 @@ void Comparer::Providers()
     }
 }
 
-// The numbering-plan entries of kinds 2 to 4 of one number, as the printout
-// shows them ("Analog 1", "ISDN [ZENTRALE]", "FERNÄNDERN").
-wxString InternalEntriesText(const DeviceConfig& c, const std::string& n)
+// The numbering-plan entries of one number as the printout shows them:
+// internal numbers by port ("Analog 1", "ISDN [ZENTRALE]", "FERNÄNDERN"),
+// the others by kind ("Amtsholung (Analog 1)", "Kennziffer 15").
+wxString EntriesText(const DeviceConfig& c, const std::string& n, bool internal)
 {
-    const DialPlanStore& s = c.GetDialPlanStore();
+    std::vector<std::pair<int, int>> entries;
+    c.GetDialPlanStore().ListEntries(n, entries);
+    std::sort(entries.begin(), entries.end(),
+              [](const std::pair<int, int>& x, const std::pair<int, int>& y) {
+                  return std::make_pair(x.second, x.first) < std::make_pair(y.second, y.first);
+              });
     wxString text;
-    auto add = [&text](const wxString& part) { text += (text.empty() ? wxT("") : wxT(", ")) + part; };
-    for (int port = 0; port <= c.GetPortCount(); ++port) {
-        if (s.HasEntry(n, DialPlanStore::kRemoteConfig, port))
-            add(BV_TR("FERNÄNDERN") + (port ? wxT(" ") + c.GetPortName(port) : wxString()));
-        if (s.HasEntry(n, DialPlanStore::kExtension, port))
-            add(port ? c.GetPortName(port) : GetEntryKindName(DialPlanStore::kExtension));
-        if (s.HasEntry(n, DialPlanStore::kOperator, port))
-            add((port ? c.GetPortName(port) + wxT(" ") : wxString()) + BV_TR("[ZENTRALE]"));
-    }
-    return text;
-}
-
-// The other entries of one number: line access and the system's codes.
-wxString OtherEntriesText(const DeviceConfig& c, const std::string& n)
-{
-    const DialPlanStore& s = c.GetDialPlanStore();
-    wxString text;
-    for (int kind = 0; kind < 256; ++kind) {
-        if (DialPlanStore::IsInternalKind(kind))
+    for (const auto& [kind, port] : entries) {
+        if (DialPlanStore::IsInternalKind(kind) != internal)
             continue;
-        for (int port = 0; port <= c.GetPortCount(); ++port) {
-            if (!s.HasEntry(n, kind, port))
-                continue;
-            wxString entry = GetEntryKindName(kind);
+        const wxString portName = port ? c.GetPortName(port) : wxString();
+        wxString entry;
+        if (kind == DialPlanStore::kRemoteConfig)
+            entry = BV_TR("FERNÄNDERN") + (port ? wxT(" ") + portName : wxString());
+        else if (kind == DialPlanStore::kExtension)
+            entry = port ? portName : GetEntryKindName(kind);
+        else if (kind == DialPlanStore::kOperator)
+            entry = (port ? portName + wxT(" ") : wxString()) + BV_TR("[ZENTRALE]");
+        else {
+            entry = GetEntryKindName(kind);
             if (entry.empty())
                 entry = wxString::Format(BV_TR("Kennziffer %d"), kind);
             if (port)
-                entry += wxT(" (") + c.GetPortName(port) + wxT(")");
-            text += (text.empty() ? wxT("") : wxT(", ")) + entry;
+                entry += wxT(" (") + portName + wxT(")");
         }
+        text += (text.empty() ? wxT("") : wxT(", ")) + entry;
     }
     return text;
 }
@@ -366,7 +361,7 @@ void Comparer::Extensions()
         known |= f.bit < 0 ? 0x30000u : 1u << f.bit;
     for (const std::string& n : Union(la, lb)) {
         const wxString number = wxString::Format(BV_TR("Durchwahl %s"), Text(n));
-        const wxString ea = InternalEntriesText(m_a, n), eb = InternalEntriesText(m_b, n);
+        const wxString ea = EntriesText(m_a, n, true), eb = EntriesText(m_b, n, true);
         if (ea.empty() || eb.empty()) {
             Add(p, number, ea.empty() ? NotPresentText() : ea, eb.empty() ? NotPresentText() : eb);
             continue;
@@ -397,7 +392,7 @@ void Comparer::NumberingPlan()
     m_a.GetDialPlanStore().ListOtherNumbers(la);
     m_b.GetDialPlanStore().ListOtherNumbers(lb);
     for (const std::string& n : Union(la, lb)) {
-        const wxString ea = OtherEntriesText(m_a, n), eb = OtherEntriesText(m_b, n);
+        const wxString ea = EntriesText(m_a, n, false), eb = EntriesText(m_b, n, false);
         Add(DiffPage::Extensions, wxString::Format(BV_TR("Rufnummernplan %s"), Text(n)),
             ea.empty() ? NotPresentText() : ea, eb.empty() ? NotPresentText() : eb);
     }
