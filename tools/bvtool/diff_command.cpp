@@ -18,7 +18,7 @@ std::string Utf8(const wxString& text) { return std::string(text.utf8_str()); }
 
 int BadUsage(const std::string& message)
 {
-    std::fprintf(stderr, "bvtool: %s\nusage:\n%s", message.c_str(), DiffUsage().c_str());
+    std::fprintf(stderr, "bvtool: %s\nusage:\n%s%s", message.c_str(), FileUsage().c_str(), DiffUsage().c_str());
     return kBadArguments;
 }
 
