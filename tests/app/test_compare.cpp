@@ -9,15 +9,12 @@
 // <dir>/compare_de.png and <dir>/compare_en.png (import from ImageMagick).
 #include "app/catalogs.h"
 #include "app/compare_dialog.h"
-#include "app/frame_fixture.h"
+#include "app/device_frame_fixture.h"
 #include "app/test_document_support.h"
-#include "calllog/calllog_test_util.h"
 #include "com/capi_settings_dialogs.h"
-#include "com/serial_port_list.h"
 #include "com/serial_settings_dialog.h"
 #include "pages/numbers_page.h"
 #include "pages/router_settings_page.h"
-#include "support/devsim/pty_device.h"
 
 #include <wx/checkbox.h>
 #include <wx/listctrl.h>
@@ -54,29 +51,20 @@ void TypeInto(wxWindow* page, int id, const wxString& text)
     field->SetValue(text);
 }
 
-class CompareTest : public FrameTest
+class CompareTest : public DeviceFrameTest
 {
 protected:
     void TearDown() override
     {
-        FrameTest::TearDown();
+        DeviceFrameTest::TearDown();
         wxTranslations::Set(nullptr);
-        device.Stop();
     }
 
     // A frame on a simulated device of the type with its configuration read.
-    void FrameOnDevice(unsigned type)
+    void FrameOnDeviceRead(unsigned type)
     {
-        ASSERT_TRUE(device.Ok()) << device.Error();
-        device.Device().App().LoadSample(type);
-        device.Start();
-        OpenFrame();
-        auto* serial = dynamic_cast<CBVComSerial*>(CreateConnection(settings::kComTypeSerial));
-        ASSERT_NE(serial, nullptr);
-        SerialSelection selection;
-        selection.device = wxString::FromUTF8(device.SlavePath());
-        serial->SetSelection(selection);
-        frame->ReplaceLink(serial);
+        FrameOnDevice(type);
+        ASSERT_FALSE(HasFatalFailure());
         frame->ReadConfiguration();
         ASSERT_NE(frame->GetConfig(), nullptr);
         answer.Clear();
@@ -116,9 +104,6 @@ protected:
         EXPECT_EQ(std::system(cmd.utf8_str()), 0) << cmd.utf8_str();
         dialog->Hide();
     }
-
-    TempStoreDir store; // the call records the device sends
-    bvsim::PtyDevice device;
 };
 
 TEST_F(CompareTest, FileComparisonAfterEditingTwoPagesListsBothAndADoubleClickShowsThePage)
@@ -194,7 +179,7 @@ TEST_F(CompareTest, FileComparisonAfterEditingTwoPagesListsBothAndADoubleClickSh
 
 TEST_F(CompareTest, DeviceComparisonReadsIntoARecordOfItsOwn)
 {
-    FrameOnDevice(1025);
+    FrameOnDeviceRead(1025);
     DeviceConfig* current = frame->GetConfig();
     wxWindow* numbers = ShowPage("Rufnummern");
     ASSERT_NE(numbers, nullptr);
@@ -215,7 +200,7 @@ TEST_F(CompareTest, DeviceComparisonReadsIntoARecordOfItsOwn)
 TEST_F(CompareTest, SendingWithTheCheckShowsTheDifferencesAndAsksFirst)
 {
     settings::Write(settings::DiffBeforeSend, true);
-    FrameOnDevice(1025);
+    FrameOnDeviceRead(1025);
 
     // Nothing changed: nothing to send, said in a message.
     Command(kIdSend);

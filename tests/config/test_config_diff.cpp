@@ -8,6 +8,7 @@
 
 #include "config/config_diff.h"
 #include "config/device_config.h"
+#include "config/euro_money.h"
 #include "config/dialplan_store.h"
 
 using bv::ConfigDifference;
@@ -15,17 +16,9 @@ using bv::DeviceConfig;
 using bv::DiffPage;
 using bv::DialPlanStore;
 
-namespace {
+using bvtest::Euro;
 
-bv::MoneyConventions Euro()
-{
-    bv::MoneyConventions m;
-    m.currencySymbol = wxT("EUR");
-    m.monDecimalPoint = wxT(",");
-    m.fracDigits = 2;
-    m.separatedBySpace = true;
-    return m;
-}
+namespace {
 
 std::string U8(const wxString& s) { return std::string(s.utf8_str()); }
 
