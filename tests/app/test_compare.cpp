@@ -255,6 +255,21 @@ TEST_F(CompareTest, EverySettingsDialogCarriesTheCheckBeforeSending)
         i.Apply(isdn);
         EXPECT_EQ(settings::Read(settings::DiffBeforeSend), on);
     }
+
+    // Screenshots of the three dialogs in both languages, when asked for.
+    wxString shots, binDir;
+    if (!wxGetEnv(wxT("BV_DIALOG_SHOTS"), &shots) || shots.empty() || !wxGetEnv(wxT("BV_BIN_DIR"), &binDir))
+        return;
+    for (const wxString& language : {wxString(wxT("de")), wxString(wxT("en"))}) {
+        InstallCatalogs(binDir, language);
+        const std::string suffix = "_" + U8(language);
+        SerialSettingsDialog s(frame, serial);
+        Shot(&s, ("link_settings_serial" + suffix).c_str());
+        CapiSettingsDialog c(frame, direct);
+        Shot(&c, ("link_settings_capi" + suffix).c_str());
+        IsdnSettingsDialog i(frame, isdn);
+        Shot(&i, ("link_settings_isdn" + suffix).c_str());
+    }
 }
 
 } // namespace
