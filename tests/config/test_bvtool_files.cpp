@@ -23,6 +23,7 @@
 #include "config/cp1252.h"
 #include "config/device_config.h"
 #include "config/dialplan_store.h"
+#include "tools/bvtool/json_output.h"
 
 namespace {
 
@@ -405,6 +406,22 @@ TEST_F(BvtoolFiles, DiffReportsChangesByPageWithExitCodes)
     EXPECT_EQ(Run("diff " + Quote(File("short.cnf")) + " " + Quote(pathA)), 2);
     EXPECT_NE(err.find("short.cnf: not a complete configuration file"), std::string::npos) << err;
     wxUnsetEnv(wxT("LANGUAGE"));
+}
+
+// The JSON text of bvtool's output stays valid UTF-8 whatever bytes a string
+// brings: a byte that is no UTF-8 becomes U+FFFD, control characters are
+// escaped, valid text passes unchanged.
+TEST(BvtoolJson, InvalidBytesBecomeReplacementCharacters)
+{
+    bvtool::Json j = bvtool::Json::object();
+    j["bad"] = std::string("a\xFF\x81z");
+    j["cut"] = std::string("\xC3");
+    j["ok"] = std::string("T\xC3\xA4ter \"\x01\"");
+    EXPECT_EQ(bvtool::JsonText(j), "{\n"
+                                   "  \"bad\": \"a\xEF\xBF\xBD\xEF\xBF\xBDz\",\n"
+                                   "  \"cut\": \"\xEF\xBF\xBD\",\n"
+                                   "  \"ok\": \"T\xC3\xA4ter \\\"\\u0001\\\"\"\n"
+                                   "}\n");
 }
 
 TEST_F(BvtoolFiles, BadArgumentsShowTheUsage)
