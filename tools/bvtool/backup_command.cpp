@@ -210,9 +210,10 @@ int SaveBackup(const bv::DeviceConfig& record, const BackupOptions& options, con
 std::string BackupUsage()
 {
     return "  bvtool backup PORT DIR [--keep N] [--always]\n"
-           "                       read the device and save DIR/<serial number>-<YYYYMMDD-HHMMSS>.cnf\n"
-           "                       when its configuration differs from its newest backup in DIR\n"
-           "                       (--always: save anyway); then keep that device's newest N (30)\n";
+           "                                  read the device and save DIR/<serial number (type code when\n"
+           "                                  empty)>-<YYYYMMDD-HHMMSS>.cnf when its configuration differs\n"
+           "                                  from that device's newest backup in DIR (--always: save\n"
+           "                                  anyway); then keep its newest N (default 30)\n";
 }
 
 } // namespace bvtool

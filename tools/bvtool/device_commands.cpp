@@ -164,6 +164,7 @@ const char* DeviceUsage()
                "  bvtool command PORT NAME [ARG]  run a device command; NAME is one of:\n";
         for (const auto& [name, c] : Commands())
             text += "      " + name + std::string(14 - name.size(), ' ') + c.help + "\n";
+        text += BackupUsage();
         text += "  PORT: COM1..COM8 (/dev/ttyS0../dev/ttyS7) or a device path (/dev/ttyUSB0, a pty);\n"
                 "        capi         the device is the CAPI controller (direct CAPI)\n"
                 "        isdn         an ISDN call to the device on this line (commands are dialled codes)\n"
