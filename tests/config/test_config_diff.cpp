@@ -226,6 +226,7 @@ TEST(ConfigDiff, DifferentDeviceTypesSaySoFirstAndCompareWhatTheyShare)
     pbx.ApplyDefaults(1026);
     router.ApplyDefaults(257);
     pbx.SetMaxAttempts(7);
+    pbx.SetRouterFlag(false, bv::rflag::deactivateBus);  // on the router's page for the router
     pbx.GetDialPlanStore().SetSpeedDial(0, "0301");
     const auto diffs = bv::CompareConfigs(pbx, router, Euro());
     ASSERT_GE(diffs.size(), 2u) << Describe(diffs);
@@ -234,6 +235,9 @@ TEST(ConfigDiff, DifferentDeviceTypesSaySoFirstAndCompareWhatTheyShare)
     EXPECT_EQ(U8(diffs[0].before), U8(pbx.GetDeviceTypeName()) + " (1026)");
     const std::string all = Describe(diffs);
     EXPECT_NE(all.find("Wiederholungen pro Anbieter | 7 | 3"), std::string::npos) << all;
+    EXPECT_NE(all.find("router-settings | ISDN-Bus wenn möglich deaktivieren (Standard: Aus). | NEIN | JA"),
+              std::string::npos)
+        << all;
     // The dial plan exists on one side only: not compared.
     EXPECT_EQ(all.find("speed-dials"), std::string::npos) << all;
 

@@ -58,7 +58,7 @@ void ByteDifferences(const std::uint8_t* a, const std::uint8_t* b, std::size_t s
 // The header with every field a page shows (and the running state: clock,
 // statistics) cleared: what is left is carried unchanged and compared as
 // bytes.
-std::array<std::uint8_t, kHeaderSize> CarriedHeaderBytes(const DeviceConfig& c, bool bothPbx)
+std::array<std::uint8_t, kHeaderSize> CarriedHeaderBytes(const DeviceConfig& c, bool bothStores)
 {
     std::array<std::uint8_t, kHeaderSize> h;
     std::copy_n(c.GetHeaderBlock(), kHeaderSize, h.begin());
@@ -76,7 +76,7 @@ std::array<std::uint8_t, kHeaderSize> CarriedHeaderBytes(const DeviceConfig& c, 
     clear(hdr::providerTariff, kProviderTariffCount);
     clear(hdr::lastCallProvider, hdr::deviceType - hdr::lastCallProvider);  // last call, totals
     clear(hdr::deviceType, 2);
-    if (bothPbx)
+    if (bothStores)  // shown on the telephone-system page
         clear(hdr::announcementLanguage, 1);
     clear(hdr::productionDate, 4);
     clear(hdr::lastUpdateDate, 4);
@@ -163,6 +163,9 @@ private:
         Add(page, item, value(m_a), value(m_b));
     }
     wxString Money(unsigned amount) const { return FormatMoney(amount, m_money); }
+    // Whether both have a dial-plan store, so the telephone-system pages are
+    // compared.
+    bool BothStores() const { return m_a.GetDialPlanStore().HasBlock() && m_b.GetDialPlanStore().HasBlock(); }
 
     void DeviceInfo();
     void RouterSettings();
@@ -201,8 +204,7 @@ void Comparer::DeviceInfo()
         Field(p, wxString::Format(BV_TR("Wort %d der Worttabelle"), int(w)),
               [w](const DeviceConfig& c) { return Number(c.GetWord(w)); });
     }
-    const bool bothPbx = m_a.IsPbx() && m_b.IsPbx();
-    const auto ha = CarriedHeaderBytes(m_a, bothPbx), hb = CarriedHeaderBytes(m_b, bothPbx);
+    const auto ha = CarriedHeaderBytes(m_a, BothStores()), hb = CarriedHeaderBytes(m_b, BothStores());
     wxString before, after;
     ByteDifferences(ha.data(), hb.data(), kHeaderSize, &before, &after);
     Add(p, BV_TR("Weitere Gerätedaten (Kopfblock)"), before, after);
@@ -234,7 +236,8 @@ void Comparer::RouterSettings()
     Field(p, Label("Amt-Präfi&x (leer = direktes Amt)"), [](const DeviceConfig& c) { return c.GetTrunkPrefix(); });
     Field(p, Label("Ans&chlusstyp"), [](const DeviceConfig& c) { return GetLineTypeName(c.GetLineType()); });
     flag("Präfix des &Standardanbieters nicht vorwählen (Std: Aus)", rflag::noDefaultPrefix);
-    if (!m_a.IsPbx())
+    // The telephone-system page shows it when both have one.
+    if (!BothStores())
         flag("ISDN-Bus wenn möglich d&eaktivieren (Standard: Aus).", rflag::deactivateBus);
 }
 
@@ -488,7 +491,7 @@ void Comparer::NumberSlots(DiffPage page)
 
 std::vector<ConfigDifference> Comparer::Run()
 {
-    if (m_a.GetDialPlanStore().HasBlock() && m_b.GetDialPlanStore().HasBlock()) {
+    if (BothStores()) {
         Extensions();
         NumberingPlan();
         PbxSettings();
