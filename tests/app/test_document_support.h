@@ -41,6 +41,7 @@ class ScriptedDocumentUi : public bv::DocumentUi
 public:
     wxString openPath;
     wxString savePath;
+    wxString comparePath;
     int opens = 0;
     int saves = 0;
     std::vector<wxArrayString> printedLines;
@@ -54,6 +55,7 @@ public:
         ++opens;
         return openPath;
     }
+    wxString ChooseFileToCompare() override { return comparePath; }
     wxString ChooseFileToSave() override
     {
         ++saves;

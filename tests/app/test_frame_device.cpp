@@ -1,13 +1,10 @@
 // Reading a device through the frame end to end: the real serial connection
 // talks to the device simulator behind a pseudo-terminal, and the record it
 // reads replaces the frame's document and fills the tree.
-#include "app/frame_fixture.h"
-#include "calllog/calllog_test_util.h"
-#include "com/serial_port_list.h"
+#include "app/device_frame_fixture.h"
 #include "pages/extensions_page.h"
 #include "pages/new_extension_dialog.h"
 #include "pages/pbx_settings_page.h"
-#include "support/devsim/pty_device.h"
 
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
@@ -70,33 +67,7 @@ void RespondToMessageBox(wxDialog* box, int gtkResponse)
 }
 constexpr int kGtkResponseNo = -9;
 
-class FrameDeviceTest : public FrameTest
-{
-protected:
-    void TearDown() override
-    {
-        FrameTest::TearDown();
-        device.Stop();
-    }
-
-    // A frame whose serial connection reaches a simulated device of the type.
-    void FrameOnDevice(unsigned type)
-    {
-        ASSERT_TRUE(device.Ok()) << device.Error();
-        device.Device().App().LoadSample(type);
-        device.Start();
-        OpenFrame();
-        auto* serial = dynamic_cast<CBVComSerial*>(CreateConnection(settings::kComTypeSerial));
-        ASSERT_NE(serial, nullptr);
-        SerialSelection selection;
-        selection.device = wxString::FromUTF8(device.SlavePath());
-        serial->SetSelection(selection);
-        frame->ReplaceLink(serial);
-    }
-
-    TempStoreDir store; // the call records the device sends with the read
-    bvsim::PtyDevice device;
-};
+using FrameDeviceTest = DeviceFrameTest;
 
 TEST_F(FrameDeviceTest, ATelephoneSystemReadFromTheDeviceAppearsInTheTreeWithItsPages)
 {

@@ -24,7 +24,8 @@ namespace {
 
 const char* const kTopics[] = {"menu.htm",    "user.htm",     "extport.htm",   "speeddial.htm",
                                "forbnumbers.htm", "lcrinfo.htm", "lcrstatus.htm", "lcrconfig.htm",
-                               "lcraoc.htm",  "lcrnumber.htm", "lcrprovider.htm", "protocol.htm"};
+                               "lcraoc.htm",  "lcrnumber.htm", "lcrprovider.htm", "protocol.htm",
+                               "compare.htm"};
 
 // The program directory: the test program sits beside the manager.
 wxString BinDir()

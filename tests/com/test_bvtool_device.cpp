@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <algorithm>
 #include <chrono>
+#include <vector>
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -16,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
 
@@ -43,11 +46,12 @@ protected:
     }
     void TearDown() override { host.Stop(); }
 
-    // Exit code of bvtool with the arguments (output kept in dir/out.txt).
-    int Run(const std::string& args)
+    // Exit code of bvtool with the arguments (output kept in dir/out.txt;
+    // with stdoutOnly the standard error goes to dir/err.txt).
+    int Run(const std::string& args, bool stdoutOnly = false)
     {
         const std::string cmd = "XDG_CONFIG_HOME='" + dir + "' '" + tool + "' " + args + " --calllog '" + dir +
-                                "' > '" + dir + "/out.txt' 2>&1";
+                                "' > '" + dir + "/out.txt' " + (stdoutOnly ? "2> '" + dir + "/err.txt'" : "2>&1");
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -131,6 +135,85 @@ TEST_F(BvtoolDevice, CommandsWithArgumentsAndExitCodes)
     EXPECT_EQ(Run("write " + Port() + " '" + dir + "/missing.cnf'"), 1);
     EXPECT_EQ(Run("read '" + dir + "/no-such-port' '" + dir + "/x.cnf'"), 1);
     EXPECT_FALSE(wxFileExists(wxString::FromUTF8(dir + "/x.cnf")));
+}
+
+// Backups: the first run saves, a device whose configuration has not
+// changed (only its clock and statistics) saves nothing, a changed one saves
+// a second file with what the device holds, and --keep prunes only that
+// device's backups. A failure writes and deletes nothing.
+TEST_F(BvtoolDevice, BackupSavesOnlyChangesAndPrunesThatDevicesFiles)
+{
+    const std::string bk = dir + "/bk";
+    ASSERT_TRUE(wxFileName::Mkdir(wxString::FromUTF8(bk), 0700));
+    auto output = [this] {
+        std::ifstream in(dir + "/out.txt");
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    auto files = [&bk] {
+        wxArrayString names;
+        wxDir::GetAllFiles(wxString::FromUTF8(bk), &names, wxEmptyString, wxDIR_FILES);
+        std::vector<std::string> out;
+        for (const wxString& n : names)
+            out.push_back(std::string(wxFileName(n).GetFullName().utf8_str()));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    // Another device's backup and an unrelated file stay whatever happens.
+    bv::DeviceConfig other;
+    other.ApplyDefaults(1026);
+    ASSERT_TRUE(other.Save(wxString::FromUTF8(bk + "/BV-X-1-20200101-000000.cnf")));
+    std::ofstream(bk + "/notes.txt") << "keep me\n";
+
+    ASSERT_EQ(Run("backup " + Port() + " '" + bk + "'", true), 0) << output();
+    const std::string first = output();
+    ASSERT_EQ(first.rfind("saved BV-T-7781-", 0), 0u) << first;
+    const std::string firstName = first.substr(6, first.find('\n') - 6);
+    EXPECT_EQ(files().size(), 3u);
+
+    {
+        auto lock = host.Lock();
+        const std::uint8_t later[4] = {0x11, 0x22, 0x33, 0x44};
+        host.App().Image().WriteHeaderBytes(bv::hdr::deviceClock, later, 4);
+        host.App().Image().WriteHeaderBytes(bv::hdr::totalCharges, later, 4);
+    }
+    ASSERT_EQ(Run("backup " + Port() + " '" + bk + "'", true), 0) << output();
+    EXPECT_EQ(output(), "unchanged since " + firstName + "\n");
+    EXPECT_EQ(files().size(), 3u);
+
+    {
+        auto lock = host.Lock();
+        host.App().Image().SetMaxAttempts(7);
+    }
+    ASSERT_EQ(Run("backup " + Port() + " '" + bk + "'", true), 0) << output();
+    const std::string second = output();
+    ASSERT_EQ(second.rfind("saved BV-T-7781-", 0), 0u) << second;
+    const std::string secondName = second.substr(6, second.find('\n') - 6);
+    EXPECT_NE(secondName, firstName);
+    EXPECT_EQ(files().size(), 4u);
+    // The new backup is what a plain read of the device gives, byte for byte.
+    ASSERT_EQ(Run("read " + Port() + " '" + dir + "/plain.cnf'"), 0) << output();
+    std::ifstream a(bk + "/" + secondName, std::ios::binary), b(dir + "/plain.cnf", std::ios::binary);
+    const std::string backupBytes((std::istreambuf_iterator<char>(a)), std::istreambuf_iterator<char>());
+    const std::string readBytes((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(backupBytes, readBytes);
+    bv::DeviceConfig saved;
+    ASSERT_TRUE(saved.Load(wxString::FromUTF8(bk + "/" + secondName)));
+    EXPECT_EQ(saved.GetMaxAttempts(), 7u);
+
+    // Failures: no directory, no device. Nothing is written or deleted.
+    EXPECT_EQ(Run("backup " + Port() + " '" + dir + "/missing'"), 1);
+    EXPECT_EQ(Run("backup '" + dir + "/no-such-port' '" + bk + "' --keep 1"), 1);
+    EXPECT_EQ(files().size(), 4u);
+    EXPECT_EQ(Run("backup " + Port() + " '" + bk + "' --keep 0"), 2);
+    EXPECT_EQ(Run("read " + Port() + " x.cnf --keep 3"), 2);
+
+    // --keep 1 --always: a third backup, the device's two older ones pruned.
+    ASSERT_EQ(Run("backup " + Port() + " '" + bk + "' --keep 1 --always", true), 0) << output();
+    const std::string third = output();
+    EXPECT_NE(third.find(", pruned 2\n"), std::string::npos) << third;
+    const std::string thirdName = third.substr(6, third.find(',') - 6);
+    EXPECT_EQ(files(), (std::vector<std::string>{thirdName, "BV-X-1-20200101-000000.cnf",
+                                                 "notes.txt"}));
 }
 
 // SIGINT during a read of 10 000 call records: bvtool ends within a second

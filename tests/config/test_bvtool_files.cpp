@@ -23,6 +23,7 @@
 #include "config/cp1252.h"
 #include "config/device_config.h"
 #include "config/dialplan_store.h"
+#include "tools/bvtool/json_output.h"
 
 namespace {
 
@@ -352,12 +353,84 @@ TEST_F(BvtoolFiles, FailedWritesAreFailures)
     }
 }
 
+// diff: a file against itself is empty (exit 0); a changed copy gives its
+// lines grouped by page (exit 1), as text and as JSON an independent parser
+// reads, with device bytes that are not valid text still valid JSON; a file
+// that cannot be read is exit 2 with its error.
+TEST_F(BvtoolFiles, DiffReportsChangesByPageWithExitCodes)
+{
+    // The page labels of the German catalog (the program's own texts).
+    wxSetEnv(wxT("LC_ALL"), wxT("de_DE.UTF-8"));
+    wxSetEnv(wxT("LANGUAGE"), wxT("de"));
+    bv::DeviceConfig a, b;
+    FillPbx(a);
+    FillPbx(b);
+    const std::string pathA = Save(a, "a.cnf");
+    ASSERT_EQ(Run("diff " + Quote(pathA) + " " + Quote(pathA)), 0) << err;
+    EXPECT_EQ(out, "");
+
+    b.SetMaxAttempts(5);
+    b.GetDialPlanStore().SetSpeedDial(3, "0\x81\"9");  // not a cp1252 character, a quote
+    const std::string pathB = Save(b, "b.cnf");
+    ASSERT_EQ(Run("diff " + Quote(pathA) + " " + Quote(pathB)), 1) << err;
+    EXPECT_EQ(out, "Kurzwahlen\n"
+                   "  03: 089555 -> 0\u0081\"9\n"
+                   "Konfiguration\n"
+                   "  Wiederholungen pro Anbieter: 3 -> 5\n");
+
+    ASSERT_EQ(Run("diff --json " + Quote(pathA) + " " + Quote(pathB)), 1) << err;
+    if (std::system("python3 -c 'import json' >/dev/null 2>&1") == 0) {
+        const std::string json = File("diff.json"), script = File("diff.py");
+        WriteBytes(json, out);
+        WriteBytes(script, "import json, sys\n"
+                           "d = json.loads(open(sys.argv[1], 'rb').read().decode('utf-8'))\n"
+                           "print(d['equal'], d['sameDeviceType'], d['deviceTypeA']['code'])\n"
+                           "for e in d['differences']: print(e['page'], e['pageLabel'], e['item'], repr(e['a']), repr(e['b']))\n");
+        const std::string cmd = "python3 " + Quote(script) + " " + Quote(json) + " > " + Quote(File("fields.txt")) + " 2>&1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadBytes(File("fields.txt"));
+        EXPECT_EQ(ReadBytes(File("fields.txt")), "False True 1026\n"
+                                                 "speed-dials Kurzwahlen 03 '089555' '0\\x81\"9'\n"
+                                                 "router-settings Konfiguration Wiederholungen pro Anbieter '3' '5'\n");
+    }
+
+    // Another device type: said on the first line and on standard error.
+    bv::DeviceConfig router;
+    router.ApplyDefaults(257);
+    ASSERT_EQ(Run("diff " + Quote(pathA) + " " + Quote(Save(router, "router.cnf"))), 1) << err;
+    EXPECT_EQ(out.rfind("Least Cost Router\n  Gerätetyp: ", 0), 0u) << out;
+    EXPECT_NE(err.find("only what both share is compared"), std::string::npos) << err;
+
+    EXPECT_EQ(Run("diff " + Quote(pathA) + " " + Quote(File("missing.cnf"))), 2);
+    EXPECT_NE(err.find("missing.cnf: "), std::string::npos) << err;
+    WriteBytes(File("short.cnf"), "BV");
+    EXPECT_EQ(Run("diff " + Quote(File("short.cnf")) + " " + Quote(pathA)), 2);
+    EXPECT_NE(err.find("short.cnf: not a complete configuration file"), std::string::npos) << err;
+    wxUnsetEnv(wxT("LANGUAGE"));
+}
+
+// The JSON text of bvtool's output stays valid UTF-8 whatever bytes a string
+// brings: a byte that is no UTF-8 becomes U+FFFD, control characters are
+// escaped, valid text passes unchanged.
+TEST(BvtoolJson, InvalidBytesBecomeReplacementCharacters)
+{
+    bvtool::Json j = bvtool::Json::object();
+    j["bad"] = std::string("a\xFF\x81z");
+    j["cut"] = std::string("\xC3");
+    j["ok"] = std::string("T\xC3\xA4ter \"\x01\"");
+    EXPECT_EQ(bvtool::JsonText(j), "{\n"
+                                   "  \"bad\": \"a\xEF\xBF\xBD\xEF\xBF\xBDz\",\n"
+                                   "  \"cut\": \"\xEF\xBF\xBD\",\n"
+                                   "  \"ok\": \"T\xC3\xA4ter \\\"\\u0001\\\"\"\n"
+                                   "}\n");
+}
+
 TEST_F(BvtoolFiles, BadArgumentsShowTheUsage)
 {
     const char* cases[] = {
         "",           "--help",          "frobnicate x.cnf", "new",         "new 257",
         "new 4711 x.cnf", "new abc x.cnf", "new 1027 x.cnf",  "report",      "report a.cnf b.cnf",
-        "dump",       "check",           "check a b",
+        "dump",       "check",           "check a b",        "diff",        "diff a.cnf",
+        "diff a b c", "diff a b --frob",
     };
     for (const char* args : cases) {
         SCOPED_TRACE(args);

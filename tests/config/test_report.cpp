@@ -9,6 +9,7 @@
 
 #include "config/cp1252.h"
 #include "config/device_config.h"
+#include "config/euro_money.h"
 #include "config/dialplan_store.h"
 #include "config/report.h"
 #include "support/time_zone.h"
@@ -16,17 +17,9 @@
 using bv::DeviceConfig;
 using Lines = std::vector<std::string>;
 
-namespace {
+using bvtest::Euro;
 
-bv::MoneyConventions Euro()
-{
-    bv::MoneyConventions m;
-    m.currencySymbol = wxT("EUR");
-    m.monDecimalPoint = wxT(",");
-    m.fracDigits = 2;
-    m.separatedBySpace = true;
-    return m;
-}
+namespace {
 
 // UTF-8 test text to the report's cp1252.
 std::string C(const char* utf8) { return bv::ToCp1252(wxString::FromUTF8(utf8)); }

@@ -8,7 +8,7 @@
 #include "config/device_time.h"
 #include "config/dialplan_store.h"
 #include "config/vocabulary.h"
-#include "tools/bvtool/json_writer.h"
+#include "tools/bvtool/json_output.h"
 
 namespace bvtool {
 namespace {
@@ -53,219 +53,217 @@ std::string TimeText(const bv::DeviceTime& t)
 }
 
 // A device time as its seconds and the text the manager shows.
-void TimeField(JsonWriter& w, const char* name, std::uint32_t seconds)
+Json TimeField(std::uint32_t seconds)
 {
-    w.Key(name).BeginObject();
-    w.Field("seconds", seconds);
-    w.Field("text", TimeText(bv::DeviceTimeFromSeconds(seconds)));
-    w.EndObject();
+    Json j = Json::object();
+    j["seconds"] = seconds;
+    j["text"] = TimeText(bv::DeviceTimeFromSeconds(seconds));
+    return j;
 }
 
-void Statistics(JsonWriter& w, const char* name, const bv::CallStatistics& s, bool withProvider)
+Json Statistics(const bv::CallStatistics& s, bool withProvider)
 {
-    w.Key(name).BeginObject();
+    Json j = Json::object();
     if (withProvider)
-        w.Field("provider", s.provider);
-    w.Field("durationSeconds", s.duration);
-    w.Field("charges", s.charges);
-    w.Field("savings", s.savings);
-    w.EndObject();
+        j["provider"] = s.provider;
+    j["durationSeconds"] = s.duration;
+    j["charges"] = s.charges;
+    j["savings"] = s.savings;
+    return j;
 }
 
-void Header(JsonWriter& w, const bv::DeviceConfig& c)
+Json Header(const bv::DeviceConfig& c)
 {
     namespace hdr = bv::hdr;
     const std::uint8_t* h = c.GetHeaderBlock();
-    w.Key("header").BeginObject();
-    w.Field("deviceType", c.GetDeviceType());
-    w.Field("deviceTypeName", Utf8(c.GetDeviceTypeName()));
-    w.Field("serialNumber", Pstring(h + hdr::serialNumber, hdr::pstringSlot));
-    w.Field("featureFlags", c.GetFeatureFlags());
-    w.Field("featureText", Utf8(c.GetFeatureText()));
-    TimeField(w, "productionDate", U32(h + hdr::productionDate));
-    TimeField(w, "lastUpdateDate", U32(h + hdr::lastUpdateDate));
-    TimeField(w, "deviceClock", c.GetDeviceClockSeconds());
-    w.Field("lcrActive", c.IsLcrActive());
-    w.Field("displayMode", c.GetDisplayMode());
-    w.Field("displayModeName", Utf8(bv::GetDisplayModeName(c.GetDisplayMode())));
-    w.Field("routingProfile", U16(h + hdr::routingProfile));
-    w.Field("routingProfileName", Utf8(bv::GetRoutingProfileName(c.GetRoutingProfileIndex())));
-    w.Field("lineType", c.GetLineType());
-    w.Field("lineTypeName", Utf8(bv::GetLineTypeName(c.GetLineType())));
-    w.Field("routerFlags", c.GetRouterFlags());
-    w.Key("routerFlagBits").BeginObject();
-    w.Field("announceProvider", c.GetRouterFlag(bv::rflag::announceProvider));
-    w.Field("lineMultiDevice", c.GetRouterFlag(bv::rflag::lineMultiDevice));
-    w.Field("linePointToPoint", c.GetRouterFlag(bv::rflag::linePointToPoint));
-    w.Field("noDefaultPrefix", c.GetRouterFlag(bv::rflag::noDefaultPrefix));
-    w.Field("deactivateBus", c.GetRouterFlag(bv::rflag::deactivateBus));
-    w.Field("ignoreIsdnTime", c.GetRouterFlag(bv::rflag::ignoreIsdnTime));
-    w.EndObject();
-    w.Field("maxAttempts", c.GetMaxAttempts());
-    w.Field("trunkPrefixChar", U16(h + hdr::trunkPrefixChar));
-    w.Field("trunkPrefix", Utf8(c.GetTrunkPrefix()));
-    w.Field("commandPrefix", Pstring(h + hdr::commandPrefix, hdr::pstringSlot));
-    w.Field("areaCode", Pstring(h + hdr::areaCode, hdr::pstringSlot));
-    w.Field("contractNumber", Pstring(h + hdr::contractNumber, hdr::pstringSlot));
-    w.Field("programmingMsn", Pstring(h + hdr::programmingMsn, hdr::pstringSlot));
-    w.Field("updateServiceNumber", Pstring(h + hdr::updateServiceNumber, hdr::pstringSlot));
-    w.Field("infoServiceNumber", Pstring(h + hdr::infoServiceNumber, hdr::pstringSlot));
-    w.Field("chargeUnitPrice", c.GetChargeUnitPrice());
-    w.Field("currency", Utf8(c.GetCurrencyName()));
-    w.Field("announcementLanguage", c.GetAnnouncementLanguage());
-    w.Key("providerTariff").BeginArray();
+    Json j = Json::object();
+    j["deviceType"] = c.GetDeviceType();
+    j["deviceTypeName"] = Utf8(c.GetDeviceTypeName());
+    j["serialNumber"] = Pstring(h + hdr::serialNumber, hdr::pstringSlot);
+    j["featureFlags"] = c.GetFeatureFlags();
+    j["featureText"] = Utf8(c.GetFeatureText());
+    j["productionDate"] = TimeField(U32(h + hdr::productionDate));
+    j["lastUpdateDate"] = TimeField(U32(h + hdr::lastUpdateDate));
+    j["deviceClock"] = TimeField(c.GetDeviceClockSeconds());
+    j["lcrActive"] = c.IsLcrActive();
+    j["displayMode"] = c.GetDisplayMode();
+    j["displayModeName"] = Utf8(bv::GetDisplayModeName(c.GetDisplayMode()));
+    j["routingProfile"] = U16(h + hdr::routingProfile);
+    j["routingProfileName"] = Utf8(bv::GetRoutingProfileName(c.GetRoutingProfileIndex()));
+    j["lineType"] = c.GetLineType();
+    j["lineTypeName"] = Utf8(bv::GetLineTypeName(c.GetLineType()));
+    j["routerFlags"] = c.GetRouterFlags();
+    Json bits = Json::object();
+    bits["announceProvider"] = c.GetRouterFlag(bv::rflag::announceProvider);
+    bits["lineMultiDevice"] = c.GetRouterFlag(bv::rflag::lineMultiDevice);
+    bits["linePointToPoint"] = c.GetRouterFlag(bv::rflag::linePointToPoint);
+    bits["noDefaultPrefix"] = c.GetRouterFlag(bv::rflag::noDefaultPrefix);
+    bits["deactivateBus"] = c.GetRouterFlag(bv::rflag::deactivateBus);
+    bits["ignoreIsdnTime"] = c.GetRouterFlag(bv::rflag::ignoreIsdnTime);
+    j["routerFlagBits"] = bits;
+    j["maxAttempts"] = c.GetMaxAttempts();
+    j["trunkPrefixChar"] = U16(h + hdr::trunkPrefixChar);
+    j["trunkPrefix"] = Utf8(c.GetTrunkPrefix());
+    j["commandPrefix"] = Pstring(h + hdr::commandPrefix, hdr::pstringSlot);
+    j["areaCode"] = Pstring(h + hdr::areaCode, hdr::pstringSlot);
+    j["contractNumber"] = Pstring(h + hdr::contractNumber, hdr::pstringSlot);
+    j["programmingMsn"] = Pstring(h + hdr::programmingMsn, hdr::pstringSlot);
+    j["updateServiceNumber"] = Pstring(h + hdr::updateServiceNumber, hdr::pstringSlot);
+    j["infoServiceNumber"] = Pstring(h + hdr::infoServiceNumber, hdr::pstringSlot);
+    j["chargeUnitPrice"] = c.GetChargeUnitPrice();
+    j["currency"] = Utf8(c.GetCurrencyName());
+    j["announcementLanguage"] = c.GetAnnouncementLanguage();
+    Json tariffs = Json::array();
     for (int i = 0; i < bv::kProviderTariffCount; ++i)
-        w.Int(c.GetProviderTariff(i));
-    w.EndArray();
-    Statistics(w, "lastCall", c.GetLastCall(), true);
-    Statistics(w, "totals", c.GetTotals(), false);
-    w.Field("lastAttemptProvider", c.GetLastAttemptProvider());
+        tariffs.push_back(c.GetProviderTariff(i));
+    j["providerTariff"] = tariffs;
+    j["lastCall"] = Statistics(c.GetLastCall(), true);
+    j["totals"] = Statistics(c.GetTotals(), false);
+    j["lastAttemptProvider"] = c.GetLastAttemptProvider();
     // The fields the manager carries without interpreting them.
-    w.Key("unnamed").BeginObject();
-    w.Field("word00", U16(h + hdr::word00));
-    w.Field("word08", U16(h + hdr::word08));
-    w.Field("byte11", h[hdr::byte11]);
-    w.Field("word12a", U16(h + hdr::word12a));
-    w.Field("dword13a", U32(h + hdr::dword13a));
-    w.Field("byte14d", h[hdr::byte14d]);
-    w.Field("dword152", U32(h + hdr::dword152));
-    w.Field("word15a", U16(h + hdr::word15a));
-    w.Field("word15e", U16(h + hdr::word15e));
-    w.Field("tail184", Hex(h + hdr::tail184, bv::kHeaderSize - hdr::tail184));
-    w.EndObject();
-    w.EndObject();
+    Json unnamed = Json::object();
+    unnamed["word00"] = U16(h + hdr::word00);
+    unnamed["word08"] = U16(h + hdr::word08);
+    unnamed["byte11"] = h[hdr::byte11];
+    unnamed["word12a"] = U16(h + hdr::word12a);
+    unnamed["dword13a"] = U32(h + hdr::dword13a);
+    unnamed["byte14d"] = h[hdr::byte14d];
+    unnamed["dword152"] = U32(h + hdr::dword152);
+    unnamed["word15a"] = U16(h + hdr::word15a);
+    unnamed["word15e"] = U16(h + hdr::word15e);
+    unnamed["tail184"] = Hex(h + hdr::tail184, bv::kHeaderSize - hdr::tail184);
+    j["unnamed"] = unnamed;
+    return j;
 }
 
-void Providers(JsonWriter& w, const bv::DeviceConfig& c)
+Json Providers(const bv::DeviceConfig& c)
 {
-    w.Key("providers").BeginArray();
+    Json list = Json::array();
     for (int i = 0; i < c.GetProviderCount(); ++i) {
         const unsigned flags = c.GetProviderFlags(i);
-        w.BeginObject();
-        w.Field("number", c.GetProviderNumber(i));
-        w.Field("prefix", Utf8(c.GetProviderPrefix(i)));
-        w.Field("name", Utf8(c.GetProviderName(i)));
-        w.Field("flags", flags);
-        w.Field("tariffCode", flags & 0x7FFF);
-        w.Field("skipped", flags >= 0x8000);
-        w.EndObject();
+        Json p = Json::object();
+        p["number"] = c.GetProviderNumber(i);
+        p["prefix"] = Utf8(c.GetProviderPrefix(i));
+        p["name"] = Utf8(c.GetProviderName(i));
+        p["flags"] = flags;
+        p["tariffCode"] = flags & 0x7FFF;
+        p["skipped"] = flags >= 0x8000;
+        list.push_back(p);
     }
-    w.EndArray();
+    return list;
 }
 
-void Words(JsonWriter& w, const bv::DeviceConfig& c)
+Json Words(const bv::DeviceConfig& c)
 {
-    w.Field("osVersion", c.GetOsVersion());
-    w.Key("words").BeginArray();
+    Json words = Json::array();
     for (std::size_t i = 0; i < bv::kWordCount; ++i)
-        w.Int(c.GetWord(i));
-    w.EndArray();
+        words.push_back(c.GetWord(i));
+    return words;
 }
 
-void StringList(JsonWriter& w, const char* name, const std::vector<std::string>& items)
+Json StringList(const std::vector<std::string>& items)
 {
-    w.Key(name).BeginArray();
+    Json list = Json::array();
     for (const std::string& s : items)
-        w.String(FromDevice(s));
-    w.EndArray();
+        list.push_back(FromDevice(s));
+    return list;
 }
 
 // One number of the numbering plan with its code and, for internal numbers,
 // its settings.
-void PlanEntry(JsonWriter& w, const DialPlanStore& s, const std::string& number, bool internal)
+Json PlanEntry(const DialPlanStore& s, const std::string& number, bool internal)
 {
     int kind = 0, port = 0;
     const bool found = internal ? s.FindInternalNumber(number, &kind, &port) : s.FindOtherNumber(number, &kind, &port);
-    w.BeginObject();
-    w.Field("number", FromDevice(number));
+    Json j = Json::object();
+    j["number"] = FromDevice(number);
     if (found) {
-        w.Field("kind", kind);
-        w.Field("kindName", Utf8(bv::GetEntryKindName(kind)));
-        w.Field("port", port);
+        j["kind"] = kind;
+        j["kindName"] = Utf8(bv::GetEntryKindName(kind));
+        j["port"] = port;
     }
     if (internal) {
         const std::uint32_t flags = s.GetExtensionFlags(number);
-        w.Field("extensionFlags", flags);
-        w.Field("permission", Utf8(bv::GetPermissionName(int((flags >> 16) & 3))));
-        w.Field("emergency", FromDevice(s.GetTextAttribute(number, DialPlanStore::kAttrEmergency)));
-        w.Field("outgoingMsn", FromDevice(s.GetTextAttribute(number, DialPlanStore::kAttrOutgoingMsn)));
-        w.Key("diversions").BeginObject();
-        w.Field("always", FromDevice(s.GetDiversion(number, DialPlanStore::kDivertAlways)));
-        w.Field("busy", FromDevice(s.GetDiversion(number, DialPlanStore::kDivertBusy)));
-        w.Field("noAnswer", FromDevice(s.GetDiversion(number, DialPlanStore::kDivertNoAnswer)));
-        w.EndObject();
+        j["extensionFlags"] = flags;
+        j["permission"] = Utf8(bv::GetPermissionName(int((flags >> 16) & 3)));
+        j["emergency"] = FromDevice(s.GetTextAttribute(number, DialPlanStore::kAttrEmergency));
+        j["outgoingMsn"] = FromDevice(s.GetTextAttribute(number, DialPlanStore::kAttrOutgoingMsn));
+        Json diversions = Json::object();
+        diversions["always"] = FromDevice(s.GetDiversion(number, DialPlanStore::kDivertAlways));
+        diversions["busy"] = FromDevice(s.GetDiversion(number, DialPlanStore::kDivertBusy));
+        diversions["noAnswer"] = FromDevice(s.GetDiversion(number, DialPlanStore::kDivertNoAnswer));
+        j["diversions"] = diversions;
     }
-    w.EndObject();
+    return j;
 }
 
-void Store(JsonWriter& w, const bv::DeviceConfig& c)
+Json Store(const bv::DeviceConfig& c)
 {
     const DialPlanStore& s = c.GetDialPlanStore();
     std::string why;
     const bool invariants = s.CheckInvariants(&why);
-    w.Key("dialPlan").BeginObject();
-    w.Field("usable", s.IsUsable());
-    w.Field("invariantsHold", invariants);
+    Json j = Json::object();
+    j["usable"] = s.IsUsable();
+    j["invariantsHold"] = invariants;
     if (!invariants)
-        w.Field("fault", why);
-    w.Field("heapUsedWords", s.HeapUsed());
-    w.Field("poolHighWater", s.HighWater());
-    w.Field("pbxFlags", s.GetPbxFlags());
-    w.Field("chargeUnit", s.GetChargeUnit());
-    w.Field("pin", FromDevice(s.GetPin()));
-    w.Field("mainNumber", FromDevice(s.GetMainNumber()));
+        j["fault"] = why;
+    j["heapUsedWords"] = s.HeapUsed();
+    j["poolHighWater"] = s.HighWater();
+    j["pbxFlags"] = s.GetPbxFlags();
+    j["chargeUnit"] = s.GetChargeUnit();
+    j["pin"] = FromDevice(s.GetPin());
+    j["mainNumber"] = FromDevice(s.GetMainNumber());
     std::vector<std::string> items;
     for (int i = 0; i < s.GetBlockedNumberCount(); ++i)
         items.push_back(s.GetBlockedNumber(i));
-    StringList(w, "blockedNumbers", items);
+    j["blockedNumbers"] = StringList(items);
     items.clear();
     for (int i = 0; i < s.GetSpeedDialCount(); ++i)
         items.push_back(s.GetSpeedDial(i));
-    StringList(w, "speedDials", items);
+    j["speedDials"] = StringList(items);
 
     items.clear();
     s.ListInternalNumbers(items);
-    w.Key("internalNumbers").BeginArray();
+    Json internal = Json::array();
     for (const std::string& n : items)
-        PlanEntry(w, s, n, true);
-    w.EndArray();
+        internal.push_back(PlanEntry(s, n, true));
+    j["internalNumbers"] = internal;
     items.clear();
     s.ListOtherNumbers(items);
-    w.Key("otherNumbers").BeginArray();
+    Json other = Json::array();
     for (const std::string& n : items)
-        PlanEntry(w, s, n, false);
-    w.EndArray();
+        other.push_back(PlanEntry(s, n, false));
+    j["otherNumbers"] = other;
 
     items.clear();
     s.ListMsns(items);
-    w.Key("msns").BeginArray();
+    Json msns = Json::array();
     for (const std::string& msn : items) {
         std::vector<std::string> assigned;
         s.ListAssigned(msn, assigned);
-        w.BeginObject();
-        w.Field("msn", FromDevice(msn));
-        w.Field("busy", s.GetMsnBusy(msn));
-        StringList(w, "assigned", assigned);
-        w.EndObject();
+        Json m = Json::object();
+        m["msn"] = FromDevice(msn);
+        m["busy"] = s.GetMsnBusy(msn);
+        m["assigned"] = StringList(assigned);
+        msns.push_back(m);
     }
-    w.EndArray();
-    w.EndObject();
+    j["msns"] = msns;
+    return j;
 }
 
 } // namespace
 
 std::string ConfigToJson(const bv::DeviceConfig& config)
 {
-    JsonWriter w;
-    w.BeginObject();
-    Header(w, config);
-    Providers(w, config);
-    Words(w, config);
-    w.Field("trace", FromDevice(config.GetTraceBytes()));
+    Json j = Json::object();
+    j["header"] = Header(config);
+    j["providers"] = Providers(config);
+    j["osVersion"] = config.GetOsVersion();
+    j["words"] = Words(config);
+    j["trace"] = FromDevice(config.GetTraceBytes());
     if (DialPlanStore::GeometryFor(config.GetDeviceType()))
-        Store(w, config);
-    w.EndObject();
-    return w.Text();
+        j["dialPlan"] = Store(config);
+    return JsonText(j);
 }
 
 } // namespace bvtool

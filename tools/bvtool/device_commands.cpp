@@ -12,6 +12,7 @@
 #include "config/config_file.h"
 #include "config/device_config.h"
 #include "config/vocabulary.h"
+#include "tools/bvtool/backup_command.h"
 #include "tools/bvtool/signals.h"
 #include "tools/bvtool/text_command_ui.h"
 
@@ -163,6 +164,7 @@ const char* DeviceUsage()
                "  bvtool command PORT NAME [ARG]  run a device command; NAME is one of:\n";
         for (const auto& [name, c] : Commands())
             text += "      " + name + std::string(14 - name.size(), ' ') + c.help + "\n";
+        text += BackupUsage();
         text += "  PORT: COM1..COM8 (/dev/ttyS0../dev/ttyS7) or a device path (/dev/ttyUSB0, a pty);\n"
                 "        capi         the device is the CAPI controller (direct CAPI)\n"
                 "        isdn         an ISDN call to the device on this line (commands are dialled codes)\n"
@@ -175,13 +177,14 @@ const char* DeviceUsage()
                 "                    whose dialled codes depend on the device type and PIN\n"
                 "  --calllog DIR: store the call records the device sends in DIR/protocol.db\n"
                 "                 (default: beside the program, as the manager does)\n";
+        text += BackupUsage();
     }
     return text.c_str();
 }
 
 bool IsDeviceCommand(const std::string& name)
 {
-    return name == "read" || name == "write" || name == "command";
+    return name == "read" || name == "write" || name == "command" || name == "backup";
 }
 
 int RunDeviceCommand(const std::vector<std::string>& given)
@@ -192,7 +195,16 @@ int RunDeviceCommand(const std::vector<std::string>& given)
     long controller = -1;
     bool setPrefix = false, setOwnNumber = false;
     std::string prefix, ownNumber, configFile;
+    BackupOptions backup;
+    bool backupOption = false;
     for (std::size_t i = 0; i < given.size(); ++i) {
+        std::string error;
+        if (ParseBackupOption(given, i, &backup, &error)) {
+            if (!error.empty())
+                return Usage(error);
+            backupOption = true;
+            continue;
+        }
         const std::string& option = given[i];
         if (option != "--calllog" && option != "--controller" && option != "--prefix" && option != "--own-number" &&
             option != "--config") {
@@ -223,7 +235,10 @@ int RunDeviceCommand(const std::vector<std::string>& given)
     }
     const std::string& what = args.at(0);
     if (args.size() < 3)
-        return Usage(what + ": PORT and " + (what == "command" ? "NAME" : "FILE.cnf") + " are needed");
+        return Usage(what + ": PORT and " + (what == "command" ? "NAME" : what == "backup" ? "DIR" : "FILE.cnf") +
+                     " are needed");
+    if (backupOption && what != "backup")
+        return Usage("--keep and --always are for backup");
     PortChoice port;
     if (!ParsePort(args[1], &port))
         return Usage("bad port " + args[1]);
@@ -293,6 +308,22 @@ int RunDeviceCommand(const std::vector<std::string>& given)
         }
         std::fprintf(stderr, "%s: device type %u, %d providers\n", args[2].c_str(), type, record.GetProviderCount());
         return 0;
+    }
+    if (what == "backup") {
+        if (args.size() != 3)
+            return Usage("backup takes PORT and DIR");
+        backup.dir = args[2];
+        // Nothing is read when the backup could not be saved anyway.
+        std::string error;
+        if (!BackupDirectoryUsable(backup.dir, &error)) {
+            std::fprintf(stderr, "bvtool: %s\n", error.c_str());
+            return 1;
+        }
+        bv::DeviceConfig record;
+        const int result = link.ReadConfig(&record);
+        if (result != bv::kCommandSuccess || CaughtSignal() != 0)
+            return ExitCode(result);
+        return SaveBackup(record, backup, bv::CivilTime::FromPcClock());
     }
     if (what == "write") {
         if (args.size() != 3)

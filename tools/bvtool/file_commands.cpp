@@ -106,31 +106,6 @@ std::string DescribeDamage(const std::string& bytes)
     return "file has " + std::to_string(size - expected) + " bytes after the word table";
 }
 
-// Writes the text to standard output; a failed write (a full disk, a closed
-// pipe) is a failure, not a success.
-int Print(const std::string& text)
-{
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
-        return Fail("cannot write the output");
-    return kOk;
-}
-
-// Loads the file into config; on failure prints why and returns false.
-bool LoadFile(const std::string& path, bv::DeviceConfig& config)
-{
-    // Read with the manager's bound: an oversized file is refused unread.
-    std::string bytes, reason;
-    if (!bv::ReadConfigFileBytes(PathOf(path), &bytes, &reason)) {
-        Fail(path + ": " + reason);
-        return false;
-    }
-    if (!config.LoadFrom(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())) {
-        Fail(path + ": not a complete configuration file: " + DescribeDamage(bytes));
-        return false;
-    }
-    return true;
-}
-
 int New(const std::vector<std::string>& args)
 {
     bool force = false;
@@ -163,15 +138,6 @@ int New(const std::vector<std::string>& args)
     std::printf("%s: new configuration of type %u (%s)\n", rest[1].c_str(), type,
                 Utf8(bv::GetDeviceTypeName(type)).c_str());
     return kOk;
-}
-
-// Money, dates and texts as the manager shows them: the process locale and
-// the catalogs of the environment's language from the program directory.
-void UseManagerLocale()
-{
-    std::setlocale(LC_ALL, "");
-    const wxString dir = bv::ProgramDirectory();
-    bv::InstallCatalogs(dir, bv::ChooseLanguage(dir, bv::SystemLanguageName()));
 }
 
 int Report(const std::string& path)
@@ -258,6 +224,38 @@ int Export(const std::vector<std::string>& args)
 }
 
 } // namespace
+
+// Writes the text to standard output; a failed write (a full disk, a closed
+// pipe) is a failure, not a success.
+int Print(const std::string& text)
+{
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+        return Fail("cannot write the output");
+    return kOk;
+}
+
+// Loads the file into config; on failure prints why and returns false.
+bool LoadFile(const std::string& path, bv::DeviceConfig& config)
+{
+    // Read with the manager's bound: an oversized file is refused unread.
+    std::string bytes, reason;
+    if (!bv::ReadConfigFileBytes(PathOf(path), &bytes, &reason)) {
+        Fail(path + ": " + reason);
+        return false;
+    }
+    if (!config.LoadFrom(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())) {
+        Fail(path + ": not a complete configuration file: " + DescribeDamage(bytes));
+        return false;
+    }
+    return true;
+}
+
+void UseManagerLocale()
+{
+    std::setlocale(LC_ALL, "");
+    const wxString dir = bv::ProgramDirectory();
+    bv::InstallCatalogs(dir, bv::ChooseLanguage(dir, bv::SystemLanguageName()));
+}
 
 bool IsFileCommand(const std::string& name)
 {

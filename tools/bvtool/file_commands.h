@@ -20,7 +20,21 @@
 #include <string>
 #include <vector>
 
+namespace bv {
+class DeviceConfig;
+}
+
 namespace bvtool {
+
+// Helpers the other subcommands share.
+// Writes the text to standard output; 1 (with a message) when that fails.
+int Print(const std::string& text);
+// Loads the file into config with the manager's size bound; on failure prints
+// "bvtool: PATH: why" and returns false.
+bool LoadFile(const std::string& path, bv::DeviceConfig& config);
+// Money, dates and texts as the manager shows them: the process locale and
+// the catalogs of the environment's language from the program directory.
+void UseManagerLocale();
 
 // True for "new", "report", "dump", "check" and "export".
 bool IsFileCommand(const std::string& name);

@@ -9,6 +9,7 @@
 
 #include "app/settings.h"
 #include "tools/bvtool/device_commands.h"
+#include "tools/bvtool/diff_command.h"
 #include "tools/bvtool/file_commands.h"
 #include "tools/bvtool/stats_command.h"
 
@@ -16,7 +17,8 @@ namespace {
 
 int Usage()
 {
-    std::fprintf(stderr, "usage:\n%s%s", bvtool::DeviceUsage(), bvtool::FileUsage().c_str());
+    std::fprintf(stderr, "usage:\n%s%s%s", bvtool::DeviceUsage(), bvtool::FileUsage().c_str(),
+                 bvtool::DiffUsage().c_str());
     std::fputs(bvtool::StatsUsage().c_str(), stderr);
     return 2;
 }
@@ -46,6 +48,13 @@ int main(int argc, char** argv)
         // The report reads the local names of speed dials and blocked numbers.
         wxConfigBase* previous = bv::settings::InstallSettingsStore();
         const int rc = bvtool::RunFileCommand(args);
+        bv::settings::RestoreSettingsStore(previous);
+        return rc;
+    }
+    if (args[0] == "diff") {
+        // Money, dates and choices as the pages show them.
+        wxConfigBase* previous = bv::settings::InstallSettingsStore();
+        const int rc = bvtool::RunDiffCommand(args);
         bv::settings::RestoreSettingsStore(previous);
         return rc;
     }

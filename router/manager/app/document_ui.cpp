@@ -28,6 +28,12 @@ wxString DocumentUi::ChooseFileToOpen()
                           wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR, nullptr);
 }
 
+wxString DocumentUi::ChooseFileToCompare()
+{
+    return wxFileSelector(BV_TR("Vergleichen"), wxEmptyString, wxEmptyString, wxT("cnf"), ConfigFileWildcard(),
+                          wxFD_OPEN | wxFD_FILE_MUST_EXIST, nullptr);
+}
+
 wxString DocumentUi::ChooseFileToSave()
 {
     return wxFileSelector(BV_TR("Speichern unter"), wxEmptyString, BV_TR("Unbenannt.cnf"), wxT("cnf"),

@@ -17,6 +17,9 @@ public:
     virtual ~DocumentUi() = default;
     // "Öffnen": an existing *.cnf file; empty when cancelled.
     virtual wxString ChooseFileToOpen();
+    // "Vergleichen": an existing *.cnf file to compare with; empty when
+    // cancelled.
+    virtual wxString ChooseFileToCompare();
     // "Speichern unter", proposing "Unbenannt.cnf"; empty when cancelled.
     virtual wxString ChooseFileToSave();
     // Prints with the print dialog first and fresh print data; false when

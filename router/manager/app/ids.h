@@ -41,6 +41,8 @@ enum FrameId
     kIdViewToolbar = 1024,
     kIdViewStatusbar = 1025,
     kIdReadTimer = 1027,
+    kIdCompareFile = 1040,
+    kIdCompareDevice = 1041,
 };
 
 static_assert(kIdOpen == 5000 && kIdNew == 5002 && kIdSave == 5003 && kIdSaveAs == 5004 &&

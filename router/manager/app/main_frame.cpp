@@ -127,6 +127,8 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title)
     Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdateNeedsConfig, this, kIdSaveAs);
     Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdateNeedsConfig, this, kIdShowText, kIdPrint);
     Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdateSend, this, kIdSend);
+    Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdateNeedsConfig, this, kIdCompareFile);
+    Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdateSend, this, kIdCompareDevice);
     Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdateDeviceCommand, this, kIdClearLast, kIdDateTime);
     Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdateNeedsLink, this, kIdLinkSettings);
     Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdateNeedsLink, this, kIdRead);

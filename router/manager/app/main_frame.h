@@ -60,6 +60,9 @@ public:
     wxPanel* GetPageArea() const { return pageArea; }
     wxTimer& GetReadTimer() { return readTimer; }
     int GetLinkType() const { return linkType; }
+    // Selects the tree item with this label (the page of a difference);
+    // false when the tree has none.
+    bool SelectPageByLabel(const wxString& label);
     // Replaces the connection object (the frame owns the new one; null = none).
     void ReplaceLink(CBVCom* newLink);
 
@@ -124,6 +127,12 @@ private:
     // Manager password (main_frame_document.cpp).
     bool CheckStartupPassword();
     void ChangePassword();
+    // Comparing (main_frame_compare.cpp): with a file, with the device, and
+    // the check before sending. ShowDifferences returns the dialog's answer.
+    void CompareWithFile();
+    void CompareWithDevice();
+    bool ConfirmSendAfterCompare();
+    int ShowDifferences(const bv::DeviceConfig& other, const wxString& otherTitle, bool askBeforeSending);
     // Small dialogs (main_frame_document.cpp).
     void ShowConfigurationText();
     void AskProviderAndClear();

@@ -110,6 +110,10 @@ void MainFrame::OnSend(wxCommandEvent&)
                      BV_CAPTION, wxOK | wxICON_ERROR | wxCENTRE, this);
         return;
     }
+    // With "Vor dem Übertragen Unterschiede anzeigen" the device is read
+    // first and the user sees what the send would change.
+    if (settings::Read(settings::DiffBeforeSend) && !ConfirmSendAfterCompare())
+        return;
     link->WriteConfig(config);
 }
 

@@ -19,6 +19,8 @@ void MainFrame::BindDocumentCommands()
     bind(kIdSave, &MainFrame::SaveConfiguration);
     bind(kIdSaveAs, &MainFrame::SaveConfigurationAs);
     bind(kIdPrint, &MainFrame::PrintConfiguration);
+    bind(kIdCompareFile, &MainFrame::CompareWithFile);
+    bind(kIdCompareDevice, &MainFrame::CompareWithDevice);
     bind(kIdPassword, &MainFrame::ChangePassword);
     bind(kIdShowText, &MainFrame::ShowConfigurationText);
     bind(kIdAbout, &MainFrame::ShowAbout);

@@ -21,6 +21,8 @@ void MainFrame::CreateMenus()
     file->Append(kIdOpen, BV_TR("Ö&ffnen\tCtrl+O"), BV_TR("Öffnet ein bestehendes Dokument"));
     file->Append(kIdSave, BV_TR("&Speichern\tCtrl+S"), BV_TR("Speichert das aktive Dokument"));
     file->Append(kIdSaveAs, BV_TR("Speichern &unter..."), BV_TR("Speichert das aktive Dokument unter neuem Namen"));
+    file->Append(kIdCompareFile, BV_TR("&Vergleichen..."),
+                 BV_TR("Zeigt die Unterschiede zwischen der aktuellen Konfiguration und einer Datei"));
     file->AppendSeparator();
     file->Append(kIdShowText, BV_TR("Konfiguration &anzeigen"),
                  BV_TR("Stellt die gesamte Konfiguration in einem Textfenster dar (z.B. zum Versenden per Email)"));
@@ -43,6 +45,8 @@ void MainFrame::CreateMenus()
     transfer->AppendSeparator();
     transfer->Append(kIdRead, BV_TR("Konfiguration &auslesen"), BV_TR("Liest die aktuellen Daten aus dem Endgerät aus"));
     transfer->Append(kIdSend, BV_TR("Konfiguration &senden"), BV_TR("Überträgt die aktuellen Einstellungen in das Endgerät"));
+    transfer->Append(kIdCompareDevice, BV_TR("Mit Gerät &vergleichen"),
+                     BV_TR("Liest das Endgerät aus und zeigt die Unterschiede zur aktuellen Konfiguration"));
 
     auto* statistics = new wxMenu;
     statistics->Append(kIdClearLast, BV_TR("&Letztes Gespräch"), BV_TR("Löscht die Informationen über das letzte Gespräch"));

@@ -47,6 +47,9 @@ inline constexpr StringKey Absendnummer{"/ComConfig/Absendnummer", ""};
 inline constexpr StringKey Amtprefix{"/ComConfig/Amtprefix", ""};
 // Remote-change mode of the ISDN remote link: device commands are disabled.
 inline constexpr BoolKey Fernaendern{"/ComConfig/Fernaendern", false};
+// "Konfiguration übertragen" reads the device first, shows the differences
+// and asks before it writes.
+inline constexpr BoolKey DiffBeforeSend{"/ComConfig/DiffBeforeSend", false};
 // Serial port selection.
 inline constexpr IntKey ComPort{"/ComConfig/ComPort", 0};
 // Device path of a serial port chosen instead of a COM index (a USB adapter,

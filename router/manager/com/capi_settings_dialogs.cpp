@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "com/bvcom.h"
+#include "com/send_check_group.h"
 #include "config/bvtext.h"
 #include "pages/grid_sizers.h"
 #include "pages/page_util.h"
@@ -99,7 +100,8 @@ CapiSettingsDialog::CapiSettingsDialog(wxWindow* parent, const CBVComDirect& lin
     grid->Add(LabelledNumber(this, BV_TR("Verbindung über CAPI"), BV_TR("&Controller-Nummer (normalerweise 1)"),
                              &m_controllerText, &m_controller),
               0, wxEXPAND | wxBOTTOM, 2);
-    grid->Add(IntervalGroup(this, &m_intervalText, &m_interval), 0, wxEXPAND | wxTOP, 2);
+    grid->Add(IntervalGroup(this, &m_intervalText, &m_interval), 0, wxEXPAND | wxTOP | wxBOTTOM, 2);
+    grid->Add(SendCheckGroup(this, &m_sendCheck), 0, wxEXPAND | wxTOP, 2);
     FinishLayout(this, top);
 }
 
@@ -111,6 +113,7 @@ void CapiSettingsDialog::Apply(CBVComDirect& link)
     link.SetAutoReadMinutes(minutes);
     settings::Write(settings::Controller, controller);
     settings::Write(settings::AutoRead, minutes);
+    ApplySendCheck(m_sendCheck);
 }
 
 bool CapiSettingsDialog::Run(wxWindow* parent, CBVComDirect& link)
@@ -160,7 +163,8 @@ IsdnSettingsDialog::IsdnSettingsDialog(wxWindow* parent, const CBVComIsdn& link)
     top->Add(isdnGroup, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
 
     wxStaticBoxSizer* readGroup = IntervalGroup(this, &m_intervalText, &m_interval);
-    top->Add(readGroup, 0, wxEXPAND | wxALL, 5);
+    top->Add(readGroup, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
+    top->Add(SendCheckGroup(this, &m_sendCheck), 0, wxEXPAND | wxALL, 5);
     FinishLayout(this, top);
 }
 
@@ -181,6 +185,7 @@ void IsdnSettingsDialog::Apply(CBVComIsdn& link)
     settings::Write(settings::Amtprefix, m_prefixText);
     settings::Write(settings::Fernaendern, m_remoteChange);
     settings::Write(settings::AutoRead, minutes);
+    ApplySendCheck(m_sendCheck);
 }
 
 bool IsdnSettingsDialog::Run(wxWindow* parent, CBVComIsdn& link)

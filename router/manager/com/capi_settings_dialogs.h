@@ -7,6 +7,7 @@
 //     sender number, remote maintenance from this PC and the interval
 //     ("/ComConfig/Controller", "/ComConfig/Absendnummer",
 //     "/ComConfig/Amtprefix", "/ComConfig/Fernaendern", "/ComConfig/AutoRead").
+// Both also carry the check before sending ("/ComConfig/DiffBeforeSend").
 // A numeric text that is not a number counts as 0; the automatic-read
 // interval must be 0 (never) or 1 to 1440 minutes, or OK refuses with a
 // message and the dialog stays open.
@@ -31,12 +32,14 @@ public:
 
     wxTextCtrl* GetControllerText() const { return m_controller; }
     wxTextCtrl* GetIntervalText() const { return m_interval; }
+    wxCheckBox* GetSendCheck() const { return m_sendCheck; }
 
 private:
     wxString m_controllerText;
     wxString m_intervalText;
     wxTextCtrl* m_controller = nullptr;
     wxTextCtrl* m_interval = nullptr;
+    wxCheckBox* m_sendCheck = nullptr;
 };
 
 class IsdnSettingsDialog : public wxDialog
@@ -51,6 +54,7 @@ public:
     wxTextCtrl* GetOwnNumberText() const { return m_ownNumber; }
     wxCheckBox* GetRemoteCheck() const { return m_remote; }
     wxTextCtrl* GetIntervalText() const { return m_interval; }
+    wxCheckBox* GetSendCheck() const { return m_sendCheck; }
 
 private:
     wxString m_prefixText;
@@ -63,6 +67,7 @@ private:
     wxTextCtrl* m_ownNumber = nullptr;
     wxCheckBox* m_remote = nullptr;
     wxTextCtrl* m_interval = nullptr;
+    wxCheckBox* m_sendCheck = nullptr;
 };
 
 } // namespace bv

@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "com/bvcom.h"
+#include "com/send_check_group.h"
 #include "config/bvtext.h"
 #include "pages/grid_sizers.h"
 #include "pages/page_util.h"
@@ -63,7 +64,8 @@ SerialSettingsDialog::SerialSettingsDialog(wxWindow* parent, const CBVComSerial&
                                 bv::AutoReadIntervalValidator(&m_intervalText));
     m_interval->ChangeValue(m_intervalText);
     readGroup->Add(m_interval, 0, wxEXPAND | wxALL, 3);
-    grid->Add(readGroup, 0, wxEXPAND | wxTOP, 2);
+    grid->Add(readGroup, 0, wxEXPAND | wxTOP | wxBOTTOM, 2);
+    grid->Add(bv::SendCheckGroup(this, &m_sendCheck), 0, wxEXPAND | wxTOP, 2);
 
     top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxALIGN_RIGHT | wxALL, 5);
     SetSizerAndFit(top);
@@ -89,6 +91,7 @@ void SerialSettingsDialog::Apply(CBVComSerial& link) const
     link.SetAutoReadMinutes(minutes);
     bv::WriteSerialSelection(wxConfigBase::Get(), selection);
     bv::settings::Write(bv::settings::AutoRead, minutes);
+    bv::ApplySendCheck(m_sendCheck);
 }
 
 bool SerialSettingsDialog::Run(wxWindow* parent, CBVComSerial& link)

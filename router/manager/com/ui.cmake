@@ -9,6 +9,7 @@ bv_library(bv_com_ui GUI
     ${CMAKE_CURRENT_SOURCE_DIR}/gui_command_ui.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/serial_settings_dialog.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/capi_settings_dialogs.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/send_check_group.cpp
   DEPS
     bv_com
     bv_config

@@ -268,6 +268,22 @@ bool DialPlanStore::HasEntry(const std::string& number, int kind, int port) cons
     return found;
 }
 
+void DialPlanStore::ListEntries(const std::string& number, std::vector<std::pair<int, int>>& out) const
+{
+    out.clear();
+    Impl m(*this);
+    if (!Usable(m))
+        return;
+    const std::uint16_t s = m.Lookup(number);
+    if (s == kNone)
+        return;
+    m.Walk(m.W(m.HeadPos(kDialCodeList)), [&](std::uint16_t n) {
+        if (m.N(n, 1) == s)
+            out.emplace_back(m.N(n, 2) >> 8, m.N(n, 2) & 0xFF);
+        return true;
+    });
+}
+
 bool DialPlanStore::AddEntry(const std::string& number, int kind, int port)
 {
     if (number.empty())

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bv {
@@ -108,6 +109,8 @@ public:
     bool AddEntry(const std::string& number, int kind, int port);
     bool RemoveEntry(const std::string& number, int kind, int port);
     bool HasEntry(const std::string& number, int kind, int port) const;
+    // Every entry of the number as (kind, port), in list order.
+    void ListEntries(const std::string& number, std::vector<std::pair<int, int>>& out) const;
     void ListInternalNumbers(std::vector<std::string>& out) const;
     void ListOtherNumbers(std::vector<std::string>& out) const;
     // The code of the last matching entry; the outputs stay unchanged (and

@@ -309,28 +309,19 @@ void ReportBuilder::NumberBlock(const std::string& n, std::uint32_t pbxFlags)
         if (cond)
             cells.push_back(text);
     };
-    cell(bit(27), Cp(BV_TR("RUHE VOR DEM TELEFON")));
-    cell(bit(22), Cp(BV_TR("EXTERNE RUFE SIGNALISIEREN")));
-    cell(bit(21), Cp(BV_TR("ANKLOPFEN")));
-    cell(bit(6), Cp(BV_TR("RUFNR. GEHEND ÜBERTRAGEN (CLIP)")));
-    cell(analog && bit(13), Cp(BV_TR("RUFNR. ANZEIGEN (ANALOG CLIP)")));
-    cell(bit(7), Cp(BV_TR("RUFNR. KOMMEND ÜBERTRAGEN (COLP)")));
-    cell(true, Cp(BV_TR("BERECHTIGUNG: ")) + Cp(GetPermissionName(int((x >> 16) & 3))));
-    cell(bit(15), Cp(BV_TR("AUTOMATISCHE AMTSHOLUNG")));
-    cell(analog && bit(14), Cp(BV_TR("DIENSTEKENNUNG FAX VERWENDEN")));
-    cell(bit(25), Cp(BV_TR("LEAST COST ROUTER VERWENDEN")));
-    cell(analog && bit(20), Cp(BV_TR("GEBÜHRENPULS ERZEUGEN")));
-    cell(bit(26), Cp(BV_TR("SPERRNUMMERNLISTE GILT")));
-    cell(bit(24), Cp(BV_TR("ÜBERNAHME DES GESPRÄCHS ERL.")));
-    cell(bit(11), Cp(BV_TR("STANDARD-TEILN. FÜR ANSCHLUSS")));
+    for (const ExtensionFlagLabel& f : ExtensionFlagLabels()) {
+        if (f.bit < 0)
+            cell(true, Cp(BV_TR(f.label)) + Cp(GetPermissionName(int((x >> 16) & 3))));
+        else
+            cell((analog || !f.analogOnly) && bit(f.bit), Cp(BV_TR(f.label)));
+    }
     std::string emergency = m_store.GetTextAttribute(n, DialPlanStore::kAttrEmergency);
-    cell(!emergency.empty(), Cp(BV_TR("NOTRUF: ")) + emergency);
+    cell(!emergency.empty(), Cp(EmergencyLabel()) + emergency);
     std::string outgoing = m_store.GetTextAttribute(n, DialPlanStore::kAttrOutgoingMsn);
-    cell(!(pbxFlags & 1) && !outgoing.empty(), Cp(BV_TR("GEHENDE MSN: ")) + outgoing);
-    const wxString divLabels[3] = {BV_TR("UML. IMMER: "), BV_TR("UML. BEI BESETZT: "), BV_TR("UML. KEINE ANTWORT: ")};
+    cell(!(pbxFlags & 1) && !outgoing.empty(), Cp(OutgoingMsnLabel()) + outgoing);
     for (int type = 0; type < 3; ++type) {
         std::string target = m_store.GetDiversion(n, type);
-        cell(!target.empty(), Cp(divLabels[type]) + target);
+        cell(!target.empty(), Cp(DiversionLabel(type)) + target);
     }
     for (std::size_t i = 0; i < cells.size(); i += 2) {
         m_w.Raw("    ");
@@ -453,6 +444,39 @@ std::vector<std::string> ReportBuilder::Build()
 }
 
 } // namespace
+
+const std::vector<ExtensionFlagLabel>& ExtensionFlagLabels()
+{
+    static const std::vector<ExtensionFlagLabel> labels = {
+        {27, BV_TRN("RUHE VOR DEM TELEFON"), false},
+        {22, BV_TRN("EXTERNE RUFE SIGNALISIEREN"), false},
+        {21, BV_TRN("ANKLOPFEN"), false},
+        {6, BV_TRN("RUFNR. GEHEND ÜBERTRAGEN (CLIP)"), false},
+        {13, BV_TRN("RUFNR. ANZEIGEN (ANALOG CLIP)"), true},
+        {7, BV_TRN("RUFNR. KOMMEND ÜBERTRAGEN (COLP)"), false},
+        {-1, BV_TRN("BERECHTIGUNG: "), false},
+        {15, BV_TRN("AUTOMATISCHE AMTSHOLUNG"), false},
+        {14, BV_TRN("DIENSTEKENNUNG FAX VERWENDEN"), true},
+        {25, BV_TRN("LEAST COST ROUTER VERWENDEN"), false},
+        {20, BV_TRN("GEBÜHRENPULS ERZEUGEN"), true},
+        {26, BV_TRN("SPERRNUMMERNLISTE GILT"), false},
+        {24, BV_TRN("ÜBERNAHME DES GESPRÄCHS ERL."), false},
+        {11, BV_TRN("STANDARD-TEILN. FÜR ANSCHLUSS"), false},
+    };
+    return labels;
+}
+
+wxString DiversionLabel(int type)
+{
+    switch (type) {
+    case 0: return BV_TR("UML. IMMER: ");
+    case 1: return BV_TR("UML. BEI BESETZT: ");
+    default: return BV_TR("UML. KEINE ANTWORT: ");
+    }
+}
+
+wxString EmergencyLabel() { return BV_TR("NOTRUF: "); }
+wxString OutgoingMsnLabel() { return BV_TR("GEHENDE MSN: "); }
 
 wxString FormatDuration(std::uint32_t seconds)
 {

@@ -133,6 +133,15 @@ wxString GetPermissionName(int level)
 
 wxString GetYesNoText(bool yes) { return yes ? BV_TR("JA") : BV_TR("NEIN"); }
 
+wxString GetAnnouncementLanguageName(int value)
+{
+    static const char* const names[kAnnouncementLanguageCount] = {
+        BV_TRN("Deutsch"), BV_TRN("Englisch"), BV_TRN("Holländisch"), BV_TRN("Französisch"), BV_TRN("Italienisch")};
+    if (value < 1 || value > kAnnouncementLanguageCount)
+        return wxString();
+    return BV_TR(names[value - 1]);
+}
+
 wxString GetCurrencyText() { return BV_TR("EUR"); }
 
 wxString GetFeatureText(unsigned featureFlags)

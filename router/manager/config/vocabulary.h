@@ -34,6 +34,10 @@ wxString GetLineTypeName(int code);          // empty for unknown codes
 wxString GetEntryKindName(int kind);         // empty for unknown kinds
 wxString GetPermissionName(int level);       // bits 16-17 of the extension flags
 wxString GetYesNoText(bool yes);             // "JA" / "NEIN"
+// Announcement languages 1 to kAnnouncementLanguageCount ("Deutsch", ...);
+// empty text for other values.
+constexpr int kAnnouncementLanguageCount = 5;
+wxString GetAnnouncementLanguageName(int value);
 wxString GetCurrencyText();                  // "EUR"
 wxString GetFeatureText(unsigned featureFlags);
 // Port name by kind (see PortKind in device_config.h): kind 1 analog

@@ -10,6 +10,7 @@
 #include "config/bvtext.h"
 #include "config/device_config.h"
 #include "config/dialplan_store.h"
+#include "config/vocabulary.h"
 #include "pages/cell_editors.h"
 #include "pages/grid_sizers.h"
 #include "pages/pbx_page_util.h"
@@ -25,8 +26,6 @@ constexpr std::uint32_t kNoMusicOnHoldBit = 1u << 2;
 constexpr std::uint32_t kHoldInExchangeBit = 1u << 17;
 constexpr std::uint32_t kClipByDtmfBit = 1u << 21;
 
-const char* const kLanguages[5] = {BV_TRN("Deutsch"), BV_TRN("Englisch"), BV_TRN("Holländisch"),
-                                   BV_TRN("Französisch"), BV_TRN("Italienisch")};
 
 void Info(wxWindow* parent, const char* text)
 {
@@ -223,8 +222,8 @@ wxSizer* PbxSettingsPage::BuildBasicGroup()
     wxBoxSizer* languageColumn = new wxBoxSizer(wxVERTICAL);
     languageColumn->Add(new wxStaticText(box, wxID_ANY, BV_TR("Ansa&gen-Sprache")), 0, wxLEFT | wxRIGHT | wxTOP, 3);
     wxArrayString names;
-    for (const char* name : kLanguages)
-        names.Add(BV_TR(name));
+    for (int value = 1; value <= kAnnouncementLanguageCount; ++value)
+        names.Add(GetAnnouncementLanguageName(value));
     language = new wxListBox(box, kIdLanguage, wxDefaultPosition, wxDefaultSize, names, wxLB_SINGLE);
     languageColumn->Add(language, 1, wxEXPAND | wxALL, 3);
     group->Add(languageColumn, 0, wxEXPAND | wxLEFT, 8);

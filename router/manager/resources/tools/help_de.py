@@ -491,3 +491,58 @@ TOPICS.append({
     "index": ["Statistik", "Diagramm", "Auswertung", "Kosten", "Ersparnis", "Monat"],
 })
 CONTENTS.append(("Statistik", "statistics.htm"))
+
+# Vergleichen und Sichern.
+TOPICS.append({
+    "file": "compare.htm",
+    "title": "Konfigurationen vergleichen und sichern",
+    "intro": [
+        "Der Manager zeigt, was sich zwischen zwei Konfigurationen unterscheidet: zwischen der aktuellen "
+        "Konfiguration und einer Datei, zwischen der aktuellen Konfiguration und dem Gerät und – auf Wunsch – "
+        "vor jedem Senden. Verglichen wird nach Bedeutung, nicht Byte für Byte: Jede Zeile nennt die Seite, "
+        "auf der der Wert steht, den Eintrag und beide Werte so, wie die Seite sie zeigt (Beträge, Daten, "
+        "Auswahltexte).",
+    ],
+    "sections": [
+        ("Vergleichen", [
+            ("„Datei“ › „Vergleichen...“",
+             "Wählen Sie eine Konfigurationsdatei (*.cnf). Das Fenster „Unterschiede“ listet jede Abweichung "
+             "in einer Zeile, nach Seiten geordnet; die Spalte „Aktuelle Konfiguration“ zeigt Ihren Wert, die "
+             "letzte Spalte den der Datei. Die aktuelle Konfiguration bleibt unverändert."),
+            ("„Datenübertragung“ › „Mit Gerät vergleichen“",
+             "Liest die Konfiguration des Geräts in einen eigenen Speicher und vergleicht sie mit der "
+             "aktuellen. Die gelesenen Daten werden nicht übernommen; die Gesprächsdaten, die das Gerät "
+             "dabei sendet, kommen wie bei jedem Befehl ins Gesprächsprotokoll."),
+            ("Zur Seite springen",
+             "Ein Doppelklick auf eine Zeile wählt links die Seite, auf der der Wert steht."),
+            ("Was nicht zählt",
+             "Die Uhrzeit des Geräts, seine Gesprächsstatistik und der Trace ändern sich bei jedem Auslesen "
+             "und gelten nicht als Unterschied. Die PIN wird nur als „geändert“ gemeldet, nie mit ihren "
+             "Ziffern. Daten, die keine Seite zeigt, erscheinen als „Weitere Gerätedaten“."),
+            ("Zwei Gerätetypen",
+             "Gehören die Konfigurationen zu verschiedenen Gerätetypen, sagt das die erste Zeile; verglichen "
+             "wird, was beide Typen gemeinsam haben."),
+        ]),
+        ("Vor dem Senden prüfen", [
+            ("Vor dem Übertragen Unterschiede anzeigen",
+             "Dieses Kästchen steht in den Einstellungen jeder Anschlussart (Menü „Datenübertragung“ › "
+             "„Einstellungen“) und ist anfangs aus. Ist es gesetzt, liest „Konfiguration senden“ zuerst das "
+             "Gerät aus, zeigt die Unterschiede und sendet erst nach „Übertragen“. Gibt es keinen "
+             "Unterschied, meldet der Manager, dass es nichts zu übertragen gibt, und sendet nichts."),
+        ]),
+        ("Automatische Sicherungen", [
+            ("bvtool backup",
+             "Das Begleitprogramm bvtool liest das Gerät aus und legt eine Sicherung "
+             "„<Seriennummer>-<JJJJMMTT-HHMMSS>.cnf“ an – aber nur, wenn sich die Konfiguration seit der "
+             "letzten Sicherung dieses Geräts geändert hat. Ältere Sicherungen desselben Geräts werden "
+             "gelöscht, sobald mehr als 30 (--keep N) vorhanden sind. Regelmäßig gestartet (Zeitplan des "
+             "Systems) ergibt das eine lückenlose Geschichte."),
+            ("bvtool diff",
+             "„bvtool diff ALT.cnf NEU.cnf“ zeigt dieselben Unterschiede wie dieses Fenster als Text "
+             "(mit --json maschinenlesbar)."),
+        ]),
+    ],
+    "see": ["menu.htm"],
+    "index": ["Vergleichen", "Unterschiede", "Sicherung", "Backup", "bvtool"],
+})
+CONTENTS.append(("Vergleichen und sichern", "compare.htm"))

@@ -450,3 +450,56 @@ TOPICS.append({
     "index": ["Statistics", "Chart", "Evaluation", "Costs", "Savings", "Month"],
 })
 CONTENTS.append(("Statistics", "statistics.htm"))
+
+# Comparing and backing up.
+TOPICS.append({
+    "file": "compare.htm",
+    "title": "Comparing and backing up configurations",
+    "intro": [
+        "The manager shows what differs between two configurations: between the current configuration and "
+        "a file, between the current configuration and the device and, if you wish, before every send. The "
+        "comparison goes by meaning, not byte by byte: each line names the page that shows the value, the "
+        "item and both values as the page shows them (amounts, dates, choice texts).",
+    ],
+    "sections": [
+        ("Comparing", [
+            ("\"File\" > \"Compare...\"",
+             "Choose a configuration file (*.cnf). The window \"Differences\" lists every difference in one "
+             "line, grouped by page; the column \"Current configuration\" shows your value, the last column "
+             "the file's. The current configuration stays unchanged."),
+            ("\"Data transfer\" > \"Compare with device\"",
+             "Reads the device's configuration into a store of its own and compares it with the current one. "
+             "The data read are not taken over; the call records the device sends meanwhile go into the call "
+             "log as with any command."),
+            ("Going to the page",
+             "Double-click a line to select the page that shows its value."),
+            ("What does not count",
+             "The device's clock, its call statistics and the trace change with every read and are no "
+             "difference. The PIN is only reported as \"changed\", never with its digits. Data no page shows "
+             "appear as \"Other device data\"."),
+            ("Two device types",
+             "When the configurations belong to different device types, the first line says so; what both "
+             "types share is compared."),
+        ]),
+        ("Checking before sending", [
+            ("Show differences before sending",
+             "This box is in the settings of every link type (menu \"Data transfer\" > \"Settings\") and is "
+             "off at first. When it is set, \"Send configuration\" first reads the device, shows the "
+             "differences and sends only after \"Send\". Without any difference the manager says that there "
+             "is nothing to send and sends nothing."),
+        ]),
+        ("Automatic backups", [
+            ("bvtool backup",
+             "The companion program bvtool reads the device and saves a backup "
+             "\"<serial number>-<YYYYMMDD-HHMMSS>.cnf\", but only when the configuration has changed since "
+             "that device's last backup. Older backups of the same device are deleted once there are more "
+             "than 30 (--keep N). Started regularly (the system's scheduler) this gives a complete history."),
+            ("bvtool diff",
+             "\"bvtool diff OLD.cnf NEW.cnf\" prints the same differences as this window as text (with "
+             "--json for programs)."),
+        ]),
+    ],
+    "see": ["menu.htm"],
+    "index": ["Compare", "Differences", "Backup", "bvtool"],
+})
+CONTENTS.append(("Comparing and backing up", "compare.htm"))

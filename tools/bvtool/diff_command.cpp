@@ -1,0 +1,93 @@
+#include "tools/bvtool/diff_command.h"
+
+#include <cstdio>
+
+#include "config/config_diff.h"
+#include "config/device_config.h"
+#include "tools/bvtool/file_commands.h"
+#include "tools/bvtool/json_output.h"
+
+namespace bvtool {
+namespace {
+
+constexpr int kEqual = 0;
+constexpr int kDifferent = 1;
+constexpr int kBadArguments = 2;
+
+std::string Utf8(const wxString& text) { return std::string(text.utf8_str()); }
+
+int BadUsage(const std::string& message)
+{
+    std::fprintf(stderr, "bvtool: %s\nusage:\n%s%s", message.c_str(), FileUsage().c_str(), DiffUsage().c_str());
+    return kBadArguments;
+}
+
+Json TypeJson(const bv::DeviceConfig& c)
+{
+    Json j = Json::object();
+    j["code"] = c.GetDeviceType();
+    j["name"] = Utf8(c.GetDeviceTypeName());
+    return j;
+}
+
+std::string DiffJson(const std::string& pathA, const bv::DeviceConfig& a, const std::string& pathB,
+                     const bv::DeviceConfig& b, const std::vector<bv::ConfigDifference>& diffs)
+{
+    Json j = Json::object();
+    j["a"] = pathA;
+    j["b"] = pathB;
+    j["deviceTypeA"] = TypeJson(a);
+    j["deviceTypeB"] = TypeJson(b);
+    j["sameDeviceType"] = a.GetDeviceType() == b.GetDeviceType();
+    j["equal"] = diffs.empty();
+    Json list = Json::array();
+    for (const bv::ConfigDifference& d : diffs) {
+        Json e = Json::object();
+        e["page"] = bv::GetDiffPageKey(d.page);
+        e["pageLabel"] = Utf8(bv::GetDiffPageLabel(d.page, a.IsPbx()));
+        e["item"] = Utf8(d.item);
+        e["a"] = Utf8(d.before);
+        e["b"] = Utf8(d.after);
+        list.push_back(e);
+    }
+    j["differences"] = list;
+    return JsonText(j);
+}
+
+} // namespace
+
+std::string DiffUsage()
+{
+    return "  bvtool diff A.cnf B.cnf [--json]    the differences from A to B by page, one line each\n"
+           "                                      (exit 0 equal, 1 different, 2 bad arguments or files)\n";
+}
+
+int RunDiffCommand(const std::vector<std::string>& args)
+{
+    bool json = false;
+    std::vector<std::string> files;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--json")
+            json = true;
+        else if (args[i].size() > 1 && args[i][0] == '-')
+            return BadUsage("unknown option " + args[i]);
+        else
+            files.push_back(args[i]);
+    }
+    if (files.size() != 2)
+        return BadUsage("diff needs two configuration files");
+    UseManagerLocale();
+    bv::DeviceConfig a, b;
+    if (!LoadFile(files[0], a) || !LoadFile(files[1], b))
+        return kBadArguments;
+    if (a.GetDeviceType() != b.GetDeviceType())
+        std::fprintf(stderr, "bvtool: note: %s is of device type %u, %s of type %u; only what both share is compared\n",
+                     files[0].c_str(), a.GetDeviceType(), files[1].c_str(), b.GetDeviceType());
+    const std::vector<bv::ConfigDifference> diffs = bv::CompareConfigs(a, b);
+    const std::string text = json ? DiffJson(files[0], a, files[1], b, diffs) : Utf8(bv::FormatDifferences(diffs, a.IsPbx()));
+    if (Print(text) != 0)
+        return kBadArguments;
+    return diffs.empty() ? kEqual : kDifferent;
+}
+
+} // namespace bvtool
