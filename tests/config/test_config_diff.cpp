@@ -179,10 +179,12 @@ TEST(ConfigDiff, EachChangeThroughASetterIsFoundOnceOnItsPage)
         ASSERT_EQ(diffs.size(), 1u) << Describe(diffs);
         EXPECT_EQ(diffs[0].page, k.page) << Describe(diffs);
         EXPECT_EQ(U8(diffs[0].item), k.item);
-        if (k.before)
+        if (k.before) {
             EXPECT_EQ(U8(diffs[0].before), k.before);
-        if (k.after)
+        }
+        if (k.after) {
             EXPECT_EQ(U8(diffs[0].after), k.after);
+        }
         EXPECT_EQ(Describe(diffs).find("8642"), std::string::npos);
         // Backwards the same line with the values swapped (the PIN's line
         // only says that it changed).
