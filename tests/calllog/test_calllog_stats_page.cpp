@@ -169,6 +169,15 @@ TEST(StatsChart, RankedBarsAreAsLongAsTheirValues)
     for (std::int64_t c : many.charges)
         sum += c;
     EXPECT_EQ(sum, 700 + 5000 + 2500 + 20 * 10);
+    // Folded again for a low chart: the last bar counts every group it holds.
+    const StatsChartData fewer = FoldRankedBars(many, 4);
+    ASSERT_EQ(fewer.labels.size(), 4u);
+    EXPECT_EQ(fewer.labels.back(), wxString::FromUTF8("Übrige (21)"));
+    EXPECT_EQ(fewer.restGroups, 21);
+    sum = 0;
+    for (std::int64_t c : fewer.charges)
+        sum += c;
+    EXPECT_EQ(sum, 700 + 5000 + 2500 + 20 * 10);
 }
 
 TEST(StatsChart, TickStepsAreRound)

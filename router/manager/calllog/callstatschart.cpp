@@ -100,22 +100,37 @@ StatsChartData MakeStatsChartData(const CallLogStatistics& stats, std::size_t ma
     std::stable_sort(rows.begin(), rows.end(), [](const StatsRow& a, const StatsRow& b) {
         return a.charges != b.charges ? a.charges > b.charges : a.savings > b.savings;
     });
-    if (maxRanked < 2)
-        maxRanked = 2;
-    if (rows.size() > maxRanked) {
-        StatsRow rest;
-        rest.key = wxString::Format(BV_TR("Übrige (%d)"), static_cast<int>(rows.size() - (maxRanked - 1)));
-        for (std::size_t i = maxRanked - 1; i < rows.size(); ++i)
-            rest.Add(rows[i]);
-        rows.resize(maxRanked - 1);
-        rows.push_back(rest);
-    }
     for (const StatsRow& r : rows) {
-        data.labels.push_back(r.year ? r.key : StatsDisplayKey(r, stats.grouping));
+        data.labels.push_back(StatsDisplayKey(r, stats.grouping));
         data.charges.push_back(r.charges);
         data.savings.push_back(r.savings);
     }
-    return data;
+    return FoldRankedBars(data, maxRanked);
+}
+
+StatsChartData FoldRankedBars(const StatsChartData& data, std::size_t maxBars)
+{
+    maxBars = std::max<std::size_t>(maxBars, 2);
+    const std::size_t n = data.labels.size();
+    if (data.timeAxis || n <= maxBars)
+        return data;
+    StatsChartData folded;
+    folded.labels.assign(data.labels.begin(), data.labels.begin() + long(maxBars - 1));
+    folded.charges.assign(data.charges.begin(), data.charges.begin() + long(maxBars - 1));
+    folded.savings.assign(data.savings.begin(), data.savings.begin() + long(maxBars - 1));
+    // A bar that already stands for several groups counts as those.
+    int groups = data.restGroups > 0 ? data.restGroups - 1 : 0;
+    std::int64_t charges = 0, savings = 0;
+    for (std::size_t i = maxBars - 1; i < n; ++i) {
+        charges += data.charges[i];
+        savings += data.savings[i];
+        ++groups;
+    }
+    folded.labels.push_back(wxString::Format(BV_TR("Übrige (%d)"), groups));
+    folded.charges.push_back(charges);
+    folded.savings.push_back(savings);
+    folded.restGroups = groups;
+    return folded;
 }
 
 ChartColours ChartColours::Paper()
@@ -222,9 +237,17 @@ ChartLayout LayoutStatsChart(wxDC& dc, const wxRect& area, const StatsChartData&
     return layout;
 }
 
-void DrawStatsChart(wxDC& dc, const wxRect& area, const StatsChartData& data, const ChartColours& colours,
+void DrawStatsChart(wxDC& dc, const wxRect& area, const StatsChartData& allBars, const ChartColours& colours,
                     const wxFont& font)
 {
+    // Ranked bars get a text line of room each, so that every bar keeps a
+    // readable label; the smallest groups share the last bar.
+    StatsChartData data = allBars;
+    if (!data.timeAxis && data.labels.size() > 2) {
+        const ChartLayout first = LayoutStatsChart(dc, area, data, font);
+        const int line = TextHeight(dc) * 5 / 4;
+        data = FoldRankedBars(data, static_cast<std::size_t>(std::max(1, first.plot.height / std::max(1, line))));
+    }
     const ChartLayout layout = LayoutStatsChart(dc, area, data, font);
     dc.SetFont(font);
     const int h = TextHeight(dc);

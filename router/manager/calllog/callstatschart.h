@@ -28,12 +28,16 @@ struct StatsChartData
     std::vector<wxString> labels;
     std::vector<std::int64_t> charges;
     std::vector<std::int64_t> savings;
+    int restGroups = 0; // ranked: the groups the last bar "Übrige (n)" stands for, 0 for none
 };
 
 // The month axis of a month view (gaps filled), or the groups ranked by
 // charges (then savings, then key); more groups than maxRanked are shown as
 // the first maxRanked - 1 and one bar "Übrige" with the rest.
 StatsChartData MakeStatsChartData(const CallLogStatistics& stats, std::size_t maxRanked = 15);
+// Ranked bars cut to at most maxBars (at least 2): the last one becomes
+// "Übrige (n)" with the sums of the groups it takes in.
+StatsChartData FoldRankedBars(const StatsChartData& data, std::size_t maxBars);
 
 struct ChartColours
 {
@@ -64,7 +68,8 @@ struct ChartLayout
 // divides 0..max into at most maxTicks steps.
 std::int64_t ChartTickStep(std::int64_t max, int maxTicks);
 
-// Lays out data in area with font (measured on dc).
+// Lays out data in area with font (measured on dc). DrawStatsChart first
+// folds ranked bars to as many as have a text line of room each.
 ChartLayout LayoutStatsChart(wxDC& dc, const wxRect& area, const StatsChartData& data, const wxFont& font);
 // Draws data into area of dc.
 void DrawStatsChart(wxDC& dc, const wxRect& area, const StatsChartData& data, const ChartColours& colours,

@@ -13,7 +13,9 @@
 #include <wx/choice.h>
 #include <wx/dc.h>
 #include <wx/filename.h>
+#include <wx/dcclient.h>
 #include <wx/listctrl.h>
+#include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
@@ -80,7 +82,8 @@ wxBEGIN_EVENT_TABLE(CallStatsPage, ConfigPage)
     EVT_BUTTON(CallStatsPage::kIdShow, CallStatsPage::OnShow)
     EVT_BUTTON(CallStatsPage::kIdPrint, CallStatsPage::OnPrint)
     EVT_BUTTON(CallStatsPage::kIdExport, CallStatsPage::OnExport)
-    EVT_BUTTON(CallStatsPage::kIdSaveChart, CallStatsPage::OnSaveChart)
+    EVT_MENU(CallStatsPage::kIdExportTable, CallStatsPage::OnExportTable)
+    EVT_MENU(CallStatsPage::kIdSaveChart, CallStatsPage::OnSaveChart)
 wxEND_EVENT_TABLE()
 
 CallStatsPage::CallStatsPage(wxWindow* parent, DeviceConfig* config) : ConfigPage(parent, config)
@@ -129,9 +132,9 @@ CallStatsPage::CallStatsPage(wxWindow* parent, DeviceConfig* config) : ConfigPag
     m_grouping->SetSelection(0);
     actionRow->Add(m_grouping, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
     actionRow->Add(new wxButton(this, kIdPrint, BV_TR("&Drucken")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+    // One button for both files (table and chart) keeps the row within the
+    // smallest window; it opens a menu of the two.
     actionRow->Add(new wxButton(this, kIdExport, BV_TR("&Exportieren")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
-    actionRow->Add(new wxButton(this, kIdSaveChart, BV_TR("Diagramm &speichern...")), 0,
-                   wxALIGN_CENTER_VERTICAL | wxALL, 3);
     page->Add(actionRow, 0, wxEXPAND);
 
     m_status = new wxStaticText(this, wxID_ANY, wxEmptyString);
@@ -141,10 +144,10 @@ CallStatsPage::CallStatsPage(wxWindow* parent, DeviceConfig* config) : ConfigPag
     for (int c = 0; c < kColCount; ++c)
         m_table->AppendColumn(ColumnTitle(c, StatsGrouping::Month), c == kColKey ? wxLIST_FORMAT_LEFT
                                                                                  : wxLIST_FORMAT_RIGHT);
-    page->Add(m_table, 2, wxEXPAND | wxALL, 3);
+    page->Add(m_table, 1, wxEXPAND | wxALL, 3);
     m_chart = new StatsChartWindow(this, kIdChart);
     m_chart->SetMinSize(wxSize(200, 160));
-    page->Add(m_chart, 3, wxEXPAND | wxALL, 3);
+    page->Add(m_chart, 1, wxEXPAND | wxALL, 3);
 
     SetSizer(page);
     EnablePeriodControls();
@@ -263,16 +266,18 @@ void CallStatsPage::FillTable()
         bold.SetWeight(wxFONTWEIGHT_BOLD);
         m_table->SetItemFont(index - 1, bold);
     }
+    // Each column as wide as its title or its widest cell, with room for the
+    // bold sums row: all six fit beside the tree of the smallest window.
+    wxClientDC dc(m_table);
+    dc.SetFont(m_table->GetFont());
+    const int margin = m_table->GetCharWidth() * 2;
     for (int c = 0; c < kColCount; ++c) {
-        m_table->SetColumnWidth(c, wxLIST_AUTOSIZE_USEHEADER);
+        int width = dc.GetTextExtent(ColumnTitle(c, m_stats.grouping)).x + margin;
         if (index > 0) {
-            const int header = m_table->GetColumnWidth(c);
             m_table->SetColumnWidth(c, wxLIST_AUTOSIZE);
-            if (m_table->GetColumnWidth(c) < header)
-                m_table->SetColumnWidth(c, header);
+            width = std::max(width, m_table->GetColumnWidth(c) + m_table->GetCharWidth());
         }
-        // Room for the bold sums row.
-        m_table->SetColumnWidth(c, m_table->GetColumnWidth(c) + m_table->GetCharWidth() * 2);
+        m_table->SetColumnWidth(c, width);
     }
     m_table->Thaw();
 }
@@ -380,7 +385,19 @@ void CallStatsPage::OnPrint(wxCommandEvent&)
     PrintStatistics();
 }
 
-void CallStatsPage::OnExport(wxCommandEvent&)
+void CallStatsPage::OnExport(wxCommandEvent& event)
+{
+    wxMenu menu;
+    menu.Append(kIdExportTable, BV_TR("&Tabelle (Textdatei, CSV)..."));
+    menu.Append(kIdSaveChart, BV_TR("&Diagramm (PNG- oder SVG-Bild)..."));
+    wxWindow* button = wxDynamicCast(event.GetEventObject(), wxWindow);
+    if (button)
+        PopupMenu(&menu, button->GetPosition() + wxPoint(0, button->GetSize().y));
+    else
+        PopupMenu(&menu);
+}
+
+void CallStatsPage::OnExportTable(wxCommandEvent&)
 {
     ExportTable();
 }

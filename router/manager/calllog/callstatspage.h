@@ -47,7 +47,8 @@ public:
         kIdShow,
         kIdGrouping,
         kIdPrint,
-        kIdExport,
+        kIdExport,      // the button: a menu of the two below
+        kIdExportTable,
         kIdSaveChart,
         kIdTable,
         kIdChart,
@@ -96,6 +97,7 @@ private:
     void OnYear(wxSpinEvent& event);
     void OnPrint(wxCommandEvent& event);
     void OnExport(wxCommandEvent& event);
+    void OnExportTable(wxCommandEvent& event);
     void OnSaveChart(wxCommandEvent& event);
     void EnablePeriodControls();
     void FillTable();

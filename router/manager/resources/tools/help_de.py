@@ -479,10 +479,10 @@ TOPICS.append({
         ]),
         ("Schaltflächen", [
             ("Drucken", "Druckt Tabelle und Diagramm auf eine A4-Seite."),
-            ("Exportieren", "Speichert die Tabelle als Textdatei mit Semikolon als Trenner (statistik.csv), "
-             "wie den Export des Gesprächsprotokolls."),
-            ("Diagramm speichern...", "Speichert das Diagramm als PNG-Bild oder als SVG-Grafik; ohne "
-             "Endung wird es ein PNG-Bild."),
+            ("Exportieren", "Öffnet ein Menü mit zwei Einträgen. „Tabelle (Textdatei, CSV)...“ speichert die "
+             "Tabelle als Textdatei mit Semikolon als Trenner (statistik.csv), wie den Export des "
+             "Gesprächsprotokolls. „Diagramm (PNG- oder SVG-Bild)...“ speichert das Diagramm als PNG-Bild "
+             "oder als SVG-Grafik; ohne Endung wird es ein PNG-Bild."),
         ]),
     ],
     "hints": ["Die Summen rechnet die Datenbank aus; auch bei sehr großen Protokollen bleibt das Fenster "

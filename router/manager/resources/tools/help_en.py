@@ -438,10 +438,10 @@ TOPICS.append({
         ]),
         ("Buttons", [
             ("Print", "Prints table and chart on one A4 page."),
-            ("Export", "Saves the table as a text file with semicolons as separators (statistik.csv), like "
-             "the call log export."),
-            ("Save chart...", "Saves the chart as a PNG picture or an SVG graphic; without an extension it "
-             "becomes a PNG picture."),
+            ("Export", "Opens a menu with two entries. “Table (text file, CSV)...” saves the table as a "
+             "text file with semicolons as separators (statistik.csv), like the call log export. “Chart (PNG "
+             "or SVG picture)...” saves the chart as a PNG picture or an SVG graphic; without an extension "
+             "it becomes a PNG picture."),
         ]),
     ],
     "hints": ["The database computes the sums; even with very large call logs the window stays usable, and "
