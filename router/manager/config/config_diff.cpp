@@ -121,23 +121,12 @@ std::map<unsigned, TariffMap> ProvidersByNumber(const DeviceConfig& c)
 wxString TariffChoiceText(const DeviceConfig& c, unsigned n)
 {
     const unsigned chosen = c.GetProviderTariff(int(n));
-    if (chosen == 0)
-        return BV_TR("00 - Nicht verwenden");
-    if (chosen == 1)
-        return BV_TR("01 - Ohne Anmeldung");
+    if (chosen <= 1)
+        return GetTariffChoiceText(chosen, wxString());
     for (int i = 0; i < c.GetProviderCount(); ++i)
         if (c.GetProviderNumber(i) == n && (c.GetProviderFlags(i) & 0x7FFF) == chosen)
-            return wxString::Format(wxT("%02u - %s"), chosen, c.GetProviderName(i));
+            return GetTariffChoiceText(chosen, c.GetProviderName(i));
     return wxString::Format(wxT("%02u"), chosen);
-}
-
-wxString ChargeModeText(unsigned price)
-{
-    if (price == 0xFFFF)
-        return BV_TR("Keine Gebühreninformation senden");
-    if (price == 0)
-        return BV_TR("Gebühren als Beträge senden");
-    return BV_TR("Gebührenpulse senden");
 }
 
 class Comparer
@@ -244,7 +233,9 @@ void Comparer::RouterSettings()
 void Comparer::Charges()
 {
     const DiffPage p = DiffPage::Charges;
-    Field(p, Label("Ge&bührenübertragung"), [](const DeviceConfig& c) { return ChargeModeText(c.GetChargeUnitPrice()); });
+    Field(p, Label("Ge&bührenübertragung"), [](const DeviceConfig& c) {
+        return GetChargeModeName(GetChargeModeOfPrice(c.GetChargeUnitPrice()));
+    });
     Field(p, Label("&Euro je Puls"), [this](const DeviceConfig& c) {
         const unsigned price = c.GetChargeUnitPrice();
         return price == 0 || price == 0xFFFF ? wxString() : Money(price);

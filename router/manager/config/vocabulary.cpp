@@ -142,6 +142,30 @@ wxString GetAnnouncementLanguageName(int value)
     return BV_TR(names[value - 1]);
 }
 
+ChargeMode GetChargeModeOfPrice(unsigned price)
+{
+    return price == 0xFFFF ? kChargeModeNone : price == 0 ? kChargeModeAmounts : kChargeModePulses;
+}
+
+wxString GetChargeModeName(ChargeMode mode)
+{
+    switch (mode) {
+    case kChargeModeNone: return BV_TR("Keine Gebühreninformation senden");
+    case kChargeModeAmounts: return BV_TR("Gebühren als Beträge senden");
+    case kChargeModePulses: break;
+    }
+    return BV_TR("Gebührenpulse senden");
+}
+
+wxString GetTariffChoiceText(unsigned tariff, const wxString& name)
+{
+    if (tariff == 0)
+        return BV_TR("00 - Nicht verwenden");
+    if (tariff == 1)
+        return BV_TR("01 - Ohne Anmeldung");
+    return wxString::Format(wxT("%02u - %s"), tariff, name);
+}
+
 wxString GetCurrencyText() { return BV_TR("EUR"); }
 
 wxString GetFeatureText(unsigned featureFlags)

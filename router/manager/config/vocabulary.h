@@ -38,6 +38,14 @@ wxString GetYesNoText(bool yes);             // "JA" / "NEIN"
 // empty text for other values.
 constexpr int kAnnouncementLanguageCount = 5;
 wxString GetAnnouncementLanguageName(int value);
+// Charge transfer modes of the charge settings page, in its order, and the
+// mode of a stored charge unit price (0xFFFF none, 0 amounts, else pulses).
+enum ChargeMode { kChargeModeNone = 0, kChargeModeAmounts = 1, kChargeModePulses = 2 };
+ChargeMode GetChargeModeOfPrice(unsigned price);
+wxString GetChargeModeName(ChargeMode mode); // "Keine Gebühreninformation senden", ...
+// A provider's tariff choice as the provider page offers it: "00 - Nicht
+// verwenden", "01 - Ohne Anmeldung", otherwise "NN - name".
+wxString GetTariffChoiceText(unsigned tariff, const wxString& name);
 wxString GetCurrencyText();                  // "EUR"
 wxString GetFeatureText(unsigned featureFlags);
 // Port name by kind (see PortKind in device_config.h): kind 1 analog

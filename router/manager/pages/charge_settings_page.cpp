@@ -60,9 +60,8 @@ ChargeSettingsPage::ChargeSettingsPage(wxWindow* parent, DeviceConfig* config)
     group->Add(grid, 0, wxEXPAND);
 
     wxArrayString choices;
-    choices.Add(BV_TR("Keine Gebühreninformation senden"));
-    choices.Add(BV_TR("Gebühren als Beträge senden"));
-    choices.Add(BV_TR("Gebührenpulse senden"));
+    for (ChargeMode m : {kChargeModeNone, kChargeModeAmounts, kChargeModePulses})
+        choices.Add(GetChargeModeName(m));
 
     AddLabel(grid, box, BV_TR("Ge&bührenübertragung"));
     mode = new wxComboBox(box, kIdMode, wxEmptyString, wxDefaultPosition, wxDefaultSize, choices,
@@ -87,8 +86,7 @@ ChargeSettingsPage::~ChargeSettingsPage() = default;
 
 void ChargeSettingsPage::ShowStoredMode()
 {
-    const unsigned stored = config->GetChargeUnitPrice();
-    const int shown = stored == kNoCharges ? kModeNone : stored == kAmounts ? kModeAmounts : kModePulses;
+    const int shown = GetChargeModeOfPrice(config->GetChargeUnitPrice());
     if (mode->GetSelection() != shown)
         mode->SetSelection(shown);
     price->Enable(shown == kModePulses);

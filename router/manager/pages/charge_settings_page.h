@@ -6,6 +6,7 @@
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
 
+#include "config/vocabulary.h"
 #include "pages/config_page.h"
 #include "pages/validators.h"
 
@@ -35,7 +36,8 @@ public:
         kIdMode = 1100,
         kIdPrice = 1101,
     };
-    enum Mode { kModeNone = 0, kModeAmounts = 1, kModePulses = 2 };
+    // The combo box's entries, in the vocabulary's order.
+    enum Mode { kModeNone = kChargeModeNone, kModeAmounts = kChargeModeAmounts, kModePulses = kChargeModePulses };
 
     ChargeSettingsPage(wxWindow* parent, DeviceConfig* config);
     ~ChargeSettingsPage() override;

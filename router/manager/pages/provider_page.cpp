@@ -12,6 +12,7 @@
 #include "config/bvtext.h"
 #include "config/cp1252.h"
 #include "config/device_config.h"
+#include "config/vocabulary.h"
 #include "pages/page_util.h"
 
 #ifndef BV_PROVIDER_LIST_URL
@@ -240,8 +241,8 @@ void ProviderPage::BuildRows()
 
     for (unsigned n : order) {
         wxArrayString choices;
-        choices.Add(BV_TR("00 - Nicht verwenden"));
-        choices.Add(BV_TR("01 - Ohne Anmeldung"));
+        choices.Add(GetTariffChoiceText(0, wxString()));
+        choices.Add(GetTariffChoiceText(1, wxString()));
         const unsigned chosen = config->GetProviderTariff(static_cast<int>(n));
         wxString current = chosen <= 1 ? choices[chosen] : wxString();
 
@@ -260,7 +261,7 @@ void ProviderPage::BuildRows()
             if (!names.Contains(name))
                 names += (names.empty() ? wxString() : wxString(wxT(", "))) + name;
             if (tariff >= 2) {
-                const wxString text = wxString::Format(wxT("%02u - %s"), tariff, name);
+                const wxString text = GetTariffChoiceText(tariff, name);
                 choices.Add(text);
                 if (tariff == chosen)
                     current = text;
