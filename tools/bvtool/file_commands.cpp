@@ -195,19 +195,12 @@ int Export(const std::vector<std::string>& args)
     }
     if (!calllog || rest.size() != 2)
         return BadUsage("export needs --calllog, the call log's directory and an output file");
-    const wxString dir = PathOf(rest[0]);
-    // An export never creates a store: a missing one is a mistake in the path.
-    if (!wxFileName::FileExists(wxFileName(dir, wxT("protocol.db")).GetFullPath()))
-        return Fail(rest[0] + ": no call log (protocol.db) in this directory");
     UseManagerLocale();
-    bv::DbHandle db = bv::CallLogDatabase::Open(dir);
+    bv::DbHandle db = OpenExistingCallLog(rest[0]);
     if (!db.IsOpen())
-        return Fail(rest[0] + ": cannot open the call log");
+        return kFailed;
     // Ctrl+C or SIGTERM stops the export: no file, no flags.
-    struct SignalProgress : bv::WorkProgress
-    {
-        bool Update(std::int64_t, std::int64_t) override { return CaughtSignal() == 0; }
-    } progress;
+    SignalProgress progress;
     CatchSignals();
     bv::CallExportOptions options;
     options.unexportedOnly = unexported;
@@ -255,6 +248,19 @@ void UseManagerLocale()
     std::setlocale(LC_ALL, "");
     const wxString dir = bv::ProgramDirectory();
     bv::InstallCatalogs(dir, bv::ChooseLanguage(dir, bv::SystemLanguageName()));
+}
+
+bv::DbHandle OpenExistingCallLog(const std::string& dir)
+{
+    const wxString path = PathOf(dir);
+    if (!wxFileName::FileExists(wxFileName(path, wxT("protocol.db")).GetFullPath())) {
+        Fail(dir + ": no call log (protocol.db) in this directory");
+        return bv::DbHandle();
+    }
+    bv::DbHandle db = bv::CallLogDatabase::Open(path);
+    if (!db.IsOpen())
+        Fail(dir + ": cannot open the call log");
+    return db;
 }
 
 bool IsFileCommand(const std::string& name)

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "calllog/dbhandle.h"
+
 namespace bv {
 class DeviceConfig;
 }
@@ -35,6 +37,10 @@ bool LoadFile(const std::string& path, bv::DeviceConfig& config);
 // Money, dates and texts as the manager shows them: the process locale and
 // the catalogs of the environment's language from the program directory.
 void UseManagerLocale();
+// The call log DIR/protocol.db, which must exist (a missing one is a mistake
+// in the path, never created); on failure prints why and returns a handle
+// that is not open.
+bv::DbHandle OpenExistingCallLog(const std::string& dir);
 
 // True for "new", "report", "dump", "check" and "export".
 bool IsFileCommand(const std::string& name);

@@ -3,12 +3,10 @@
 #include <clocale>
 #include <cstdio>
 
-#include <wx/filename.h>
-
-#include "calllog/calllogdb.h"
 #include "calllog/callstats.h"
 #include "calllog/calltypes.h"
 #include "config/vocabulary.h"
+#include "tools/bvtool/file_commands.h"
 #include "tools/bvtool/signals.h"
 
 namespace bvtool {
@@ -136,22 +134,11 @@ int RunStatsCommand(const std::vector<std::string>& args)
         if (!hasTo)
             period.to = 0xFFFFFFFFu;
     }
-    const wxString path = wxString::FromUTF8(dir.c_str());
-    // Statistics never create a store: a missing one is a mistake in the path.
-    if (!wxFileName::FileExists(wxFileName(path, wxT("protocol.db")).GetFullPath())) {
-        std::fprintf(stderr, "bvtool: %s: no call log (protocol.db) in this directory\n", dir.c_str());
+    bv::DbHandle db = OpenExistingCallLog(dir);
+    if (!db.IsOpen())
         return kFailed;
-    }
     std::setlocale(LC_ALL, "");
-    bv::DbHandle db = bv::CallLogDatabase::Open(path);
-    if (!db.IsOpen()) {
-        std::fprintf(stderr, "bvtool: %s: cannot open the call log\n", dir.c_str());
-        return kFailed;
-    }
-    struct SignalProgress : bv::WorkProgress
-    {
-        bool Update(std::int64_t, std::int64_t) override { return CaughtSignal() == 0; }
-    } progress;
+    SignalProgress progress;
     CatchSignals();
     const bv::CallLogStatistics stats = bv::ComputeCallStatistics(db, grouping, period, &progress);
     if (stats.cancelled)
