@@ -278,6 +278,34 @@ TEST_F(DocumentTest, AnUnreadableOrDamagedFileIsReportedAndTheDocumentStays)
     }
 }
 
+// A file named on the command line is opened after the start-up check and
+// instead of the read after start; a relative name is taken from the working
+// directory, a file that cannot be read is reported and the start page stays.
+TEST_F(DocumentTest, AFileNamedAtStartIsOpenedInsteadOfTheReadAfterStart)
+{
+    settings::Write(settings::DirectDownload, true);
+    WriteBytes(PathOf("start.cnf"), ConfigBytes(1025));
+    OpenFrame();
+    FakeLink* link = UseFakeLink();
+    const wxString cwd = wxGetCwd();
+    ASSERT_TRUE(wxSetWorkingDirectory(dir));
+    EXPECT_TRUE(frame->StartupCheck(wxT("start.cnf")));
+    wxSetWorkingDirectory(cwd);
+    EXPECT_TRUE(link->calls.empty());
+    ASSERT_NE(frame->GetConfig(), nullptr);
+    EXPECT_EQ(frame->GetConfig()->GetDeviceType(), 1025u);
+    EXPECT_EQ(frame->GetFileName(), PathOf("start.cnf"));
+    EXPECT_EQ(ui.opens, 0); // no file selector
+    EXPECT_TRUE(answer.Dialogs().empty());
+
+    OpenFrame();
+    EXPECT_TRUE(frame->StartupCheck(PathOf("missing.cnf")));
+    EXPECT_EQ(frame->GetConfig(), nullptr);
+    EXPECT_TRUE(frame->GetFileName().empty());
+    ASSERT_EQ(answer.Dialogs().size(), 1u);
+    EXPECT_NE(answer.Message(0).find("missing.cnf"), std::string::npos) << answer.Message(0);
+}
+
 // A file with 16 bytes after the word table opens like the same file
 // without them; the extra bytes are only noted in the log.
 TEST_F(DocumentTest, AFileWithBytesAfterTheWordTableOpens)

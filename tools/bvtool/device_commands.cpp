@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "app/program_dir.h"
 #include "app/safe_save.h"
 #include "app/settings.h"
 #include "calllog/calllogdb.h"
@@ -15,6 +16,8 @@
 #include "tools/bvtool/backup_command.h"
 #include "tools/bvtool/signals.h"
 #include "tools/bvtool/text_command_ui.h"
+
+#include <wx/log.h>
 
 namespace bvtool {
 
@@ -176,8 +179,9 @@ const char* DeviceUsage()
                 "  --config FILE.cnf the device's configuration: needed by commands over isdn,\n"
                 "                    whose dialled codes depend on the device type and PIN\n"
                 "  --calllog DIR: store the call records the device sends in DIR/protocol.db\n"
-                "                 (default: beside the program, as the manager does)\n";
-        text += BackupUsage();
+                "                 (default: where the manager keeps them: beside the program, or\n"
+                "                 $XDG_DATA_HOME/brindeval-manager when the program directory\n"
+                "                 is read-only)\n";
     }
     return text.c_str();
 }
@@ -197,6 +201,7 @@ int RunDeviceCommand(const std::vector<std::string>& given)
     std::string prefix, ownNumber, configFile;
     BackupOptions backup;
     bool backupOption = false;
+    bool callLogGiven = false;
     for (std::size_t i = 0; i < given.size(); ++i) {
         std::string error;
         if (ParseBackupOption(given, i, &backup, &error)) {
@@ -216,6 +221,7 @@ int RunDeviceCommand(const std::vector<std::string>& given)
         const std::string& value = given[++i];
         if (option == "--calllog") {
             bv::CallLogDatabase::SetDirectory(wxString::FromUTF8(value));
+            callLogGiven = true;
         } else if (option == "--controller") {
             if (!Digits(value) || value.size() > 3 || (controller = std::stol(value)) < 1 || controller > 127)
                 return Usage("bad controller " + value + " (1..127)");
@@ -255,6 +261,10 @@ int RunDeviceCommand(const std::vector<std::string>& given)
     if (!configFile.empty() && what != "command")
         return Usage("--config is for device commands");
 
+    // The call log follows the manager's rule; said when it is not beside
+    // the program.
+    if (!callLogGiven && !bv::DataDirectoryPlace().inProgramDirectory)
+        wxLogMessage(wxT("%s"), bv::DescribeDataPlace(bv::DataDirectoryPlace()));
     // Calls that an earlier run could not store (the store was locked or the
     // disk full) go in now, before this command's own.
     bv::CallLogDatabase::StoreSpooledRecords();

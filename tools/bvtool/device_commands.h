@@ -11,8 +11,8 @@
 // device on this line) or "isdn:NUMBER" (an ISDN call to NUMBER for a read
 // or write). The CAPI ports use the manager's CAPI and ISDN settings unless
 // --controller, --prefix or --own-number is given. The call records the
-// device sends go into the call-log store ("protocol.db" beside the program,
-// as in the manager, or in the directory of --calllog DIR). Exit code 0
+// device sends go into the call-log store ("protocol.db" in the manager's
+// data directory, bv::DataDirectory(), or in the directory of --calllog DIR). Exit code 0
 // success, 1 failure, 2 bad usage; 130/143 after SIGINT/SIGTERM.
 #include <string>
 #include <vector>

@@ -174,7 +174,7 @@ int Check(const std::string& path)
     return kOk;
 }
 
-// export --calllog DIR OUT.csv [--unexported] [--mark]: the call-log page's
+// export [--calllog DIR] OUT.csv [--unexported] [--mark]: the call-log page's
 // export of every row (or of the rows not exported yet) in the page's default
 // order, "Start" descending.
 int Export(const std::vector<std::string>& args)
@@ -193,8 +193,12 @@ int Export(const std::vector<std::string>& args)
         else
             rest.push_back(args[i]);
     }
-    if (!calllog || rest.size() != 2)
-        return BadUsage("export needs --calllog, the call log's directory and an output file");
+    // Without --calllog the manager's own call log (its data directory).
+    if (rest.size() != (calllog ? 2u : 1u))
+        return BadUsage(calllog ? "export --calllog needs the call log's directory and an output file"
+                                : "export needs an output file");
+    if (!calllog)
+        rest.insert(rest.begin(), std::string());
     UseManagerLocale();
     bv::DbHandle db = OpenExistingCallLog(rest[0]);
     if (!db.IsOpen())
@@ -250,8 +254,9 @@ void UseManagerLocale()
     bv::InstallCatalogs(dir, bv::ChooseLanguage(dir, bv::SystemLanguageName()));
 }
 
-bv::DbHandle OpenExistingCallLog(const std::string& dir)
+bv::DbHandle OpenExistingCallLog(const std::string& given)
 {
+    const std::string dir = given.empty() ? Utf8(bv::DataDirectory()) : given;
     const wxString path = PathOf(dir);
     if (!wxFileName::FileExists(wxFileName(path, wxT("protocol.db")).GetFullPath())) {
         Fail(dir + ": no call log (protocol.db) in this directory");
@@ -278,8 +283,9 @@ std::string FileUsage()
            "  bvtool report FILE.cnf              print the configuration report\n"
            "  bvtool dump FILE.cnf                print the record's fields as JSON\n"
            "  bvtool check FILE.cnf               check that the file is complete and sound\n"
-           "  bvtool export --calllog DIR OUT.csv [--unexported] [--mark]\n"
-           "                                      the call log in DIR as the manager exports it\n";
+           "  bvtool export [--calllog DIR] OUT.csv [--unexported] [--mark]\n"
+           "                                      the call log in DIR (default: the manager's) as\n"
+           "                                      the manager exports it\n";
 }
 
 int RunFileCommand(const std::vector<std::string>& args)

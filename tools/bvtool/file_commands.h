@@ -9,9 +9,10 @@
 //   bvtool check FILE.cnf               exit 0 when the file loads completely
 //                                       and the dial-plan store (1025/1026)
 //                                       is sound; else a message, exit 1
-//   bvtool export --calllog DIR OUT.csv [--unexported] [--mark]
-//                                       the call log "DIR/protocol.db" as the
-//                                       page exports it (default order, all
+//   bvtool export [--calllog DIR] OUT.csv [--unexported] [--mark]
+//                                       the call log "DIR/protocol.db" (by
+//                                       default the manager's, in its data
+//                                       directory) as the page exports it (default order, all
 //                                       rows or the unexported ones; --mark
 //                                       flags what was written)
 //
@@ -37,7 +38,8 @@ bool LoadFile(const std::string& path, bv::DeviceConfig& config);
 // Money, dates and texts as the manager shows them: the process locale and
 // the catalogs of the environment's language from the program directory.
 void UseManagerLocale();
-// The call log DIR/protocol.db, which must exist (a missing one is a mistake
+// The call log DIR/protocol.db (an empty DIR: the data directory, where the
+// manager keeps it), which must exist (a missing one is a mistake
 // in the path, never created); on failure prints why and returns a handle
 // that is not open.
 bv::DbHandle OpenExistingCallLog(const std::string& dir);

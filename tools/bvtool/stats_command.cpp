@@ -89,9 +89,10 @@ bool IsStatsCommand(const std::string& name)
 
 std::string StatsUsage()
 {
-    return "  bvtool stats --calllog DIR [--by month|provider|extension|type]\n"
+    return "  bvtool stats [--calllog DIR] [--by month|provider|extension|type]\n"
            "               [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--csv]\n"
-           "                                      sums of the call log in DIR per group\n";
+           "                                      sums of the call log in DIR (default: the\n"
+           "                                      manager's) per group\n";
 }
 
 int RunStatsCommand(const std::vector<std::string>& args)
@@ -121,8 +122,6 @@ int RunStatsCommand(const std::vector<std::string>& args)
             return BadUsage("unknown argument " + a);
         }
     }
-    if (dir.empty())
-        return BadUsage("stats needs --calllog and the call log's directory");
     bv::StatsPeriod period;
     if (hasFrom || hasTo) {
         // An open side reaches to the first or last second of device time.

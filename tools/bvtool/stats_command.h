@@ -2,11 +2,12 @@
 // bvtool stats: the call-log statistics of the manager's "Statistik" page as
 // text.
 //
-//   bvtool stats --calllog DIR [--by month|provider|extension|type]
+//   bvtool stats [--calllog DIR] [--by month|provider|extension|type]
 //                [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--csv]
 //
-// Sums of "DIR/protocol.db" per group (by month of START by default), the
-// days --from and --to included. Plain output is a table for people (amounts
+// Sums of "DIR/protocol.db" (by default the manager's, in its data
+// directory) per group (by month of START by default), the days --from and
+// --to included. Plain output is a table for people (amounts
 // in the locale's money format) with a total line; --csv prints the header
 // "key;calls;seconds;charges;savings" and one line per group sorted by key:
 // the month as YYYY-MM, the provider text, the local number or the call

@@ -18,6 +18,7 @@
 
 #include <wx/choicdlg.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
@@ -99,7 +100,25 @@ void MainFrame::OpenConfiguration()
     const wxString path = GetDocumentUi().ChooseFileToOpen();
     if (path.empty())
         return;
+    LoadDocument(path);
+}
 
+bool MainFrame::OpenConfigurationFile(const wxString& path)
+{
+    if (!MayReplacePages()) {
+        wxBell();
+        return false;
+    }
+    if (!ConfirmDiscard())
+        return false;
+    // Saving later must reach the same file whatever the working directory.
+    wxFileName absolute(path);
+    absolute.MakeAbsolute();
+    return LoadDocument(absolute.GetFullPath());
+}
+
+bool MainFrame::LoadDocument(const wxString& path)
+{
     // The file goes into a record of its own: a file that cannot be read or is
     // damaged leaves the current document as it was.
     auto* opened = new DeviceConfig;
@@ -109,7 +128,7 @@ void MainFrame::OpenConfiguration()
                                      "Konfigurationsdatei."),
                                path) +
                             wxT("\n\n") + BV_TR("Die aktuellen Daten bleiben unverändert."));
-        return;
+        return false;
     }
     fileName = path;
     ClearDocument();
@@ -117,6 +136,7 @@ void MainFrame::OpenConfiguration()
     config = opened;
     config->SetModified(false);
     BuildTree(); // the tree follows the type found in the file
+    return true;
 }
 
 void MainFrame::SaveConfiguration()

@@ -47,10 +47,11 @@ public:
     bool MayReplacePages() const;
     // True while a read waits for MayReplacePages().
     bool IsReadPending() const { return readPending; }
-    // Start-up check after the frame is shown: the manager password, then the
-    // read after start when "/User/DirectDownload" is set. False when the
-    // program is to end.
-    bool StartupCheck();
+    // Start-up check after the frame is shown: the manager password, then
+    // fileToOpen (named on the command line) as "Öffnen" would open it, or,
+    // without a file, the read after start when "/User/DirectDownload" is
+    // set. False when the program is to end.
+    bool StartupCheck(const wxString& fileToOpen = wxString());
 
     bv::DeviceConfig* GetConfig() const { return config; }
     CBVCom* GetLink() const { return link; }
@@ -67,6 +68,9 @@ public:
     void ReplaceLink(CBVCom* newLink);
 
 private:
+    // Loads path into a record of its own and adopts it; a file that cannot
+    // be read is reported and leaves the document as it was.
+    bool LoadDocument(const wxString& path);
     // Construction steps.
     void CreateMenus();
     void CreateToolbar();
@@ -121,6 +125,10 @@ private:
     // Document commands (main_frame_document.cpp).
     void NewConfiguration();
     void OpenConfiguration();
+    // Opens path (a file named on the command line) as "Öffnen" does after
+    // its file selector, with the same discard question; a relative path is
+    // taken from the working directory. False when nothing was opened.
+    bool OpenConfigurationFile(const wxString& path);
     void SaveConfiguration();
     void SaveConfigurationAs();
     void PrintConfiguration();

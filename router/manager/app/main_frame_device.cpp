@@ -171,13 +171,17 @@ void MainFrame::OnReadAfterStart(wxCommandEvent& event)
     settings::Write(settings::DirectDownload, event.IsChecked());
 }
 
-bool MainFrame::StartupCheck()
+bool MainFrame::StartupCheck(const wxString& fileToOpen)
 {
     if (!CheckStartupPassword()) {
         Close(true);
         return false;
     }
-    if (settings::Read(settings::DirectDownload))
+    // A file asked for by name wins over the read after start, which would
+    // replace it at once.
+    if (!fileToOpen.empty())
+        OpenConfigurationFile(fileToOpen);
+    else if (settings::Read(settings::DirectDownload))
         ReadConfiguration();
     return true;
 }

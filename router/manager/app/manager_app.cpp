@@ -13,6 +13,7 @@
 #include <wx/fs_arc.h>
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/msgdlg.h>
 #include <wx/snglinst.h>
 #include <wx/uilocale.h>
 #include <wx/utils.h>
@@ -21,6 +22,17 @@
 
 namespace {
 bool g_modifiedWithoutApp = false;
+std::string g_fileToOpen;
+
+// A file name from the command line: UTF-8 as a rule, the locale's encoding
+// for names that are not.
+wxString CommandLinePath(const std::string& bytes)
+{
+    wxString path = wxString::FromUTF8(bytes.c_str());
+    if (path.empty() && !bytes.empty())
+        path = wxString(bytes.c_str(), *wxConvFileName);
+    return path;
+}
 } // namespace
 
 namespace bv {
@@ -46,6 +58,11 @@ void SetDocumentModified(bool modified)
 
 } // namespace bv
 
+void ManagerApp::SetFileToOpen(const std::string& file)
+{
+    g_fileToOpen = file;
+}
+
 ManagerApp::ManagerApp()
 {
     SetAppName(BV_U8(bv::settings::kAppName));
@@ -56,14 +73,17 @@ bool ManagerApp::OnInit()
 {
     const wxString programDir = bv::ProgramDirectory();
 
-    // 1. Crash report.
-    m_crashReportPath = wxFileName(programDir, wxT("manager.dmp")).GetFullPath();
+    // 2. Every log message goes to standard error; none opens a window. This
+    // comes first so that choosing the data directory can already log.
+    wxLog::SetActiveTarget(new wxLogStderr);
+
+    // 1. Crash report, in the data directory (the program directory unless
+    // that is read-only, as an installed program's is).
+    const bv::DataPlace& data = bv::DataDirectoryPlace();
+    m_crashReportPath = wxFileName(data.directory, wxT("manager.dmp")).GetFullPath();
     wxHandleFatalExceptions(true);
     bv::PrepareCrashReport(std::string(m_crashReportPath.utf8_str()));
     bv::InstallFatalSignalHandlers();
-
-    // 2. Every log message goes to standard error; none opens a window.
-    wxLog::SetActiveTarget(new wxLogStderr);
 
     // 3. The zipped help book and the pictures.
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
@@ -84,11 +104,21 @@ bool ManagerApp::OnInit()
         m_instanceChecker = new wxSingleInstanceChecker;
         m_instanceChecker->Create(wxT("BVManager") + wxString::Format(wxT("-%s"), wxGetUserId()));
     }
+    const wxString fileToOpen = CommandLinePath(g_fileToOpen);
     if (m_instanceChecker->IsAnotherRunning()) {
         wxLogError(wxT("%s"), BV_TR("Programm läuft schon"));
+        // Started for a file (a double-click in a file manager): nobody reads
+        // the log there, so the user is told where the file did not go.
+        if (!fileToOpen.empty())
+            wxMessageBox(bv::FillIn(BV_TR("Der Brindeval Manager läuft schon. Die Datei „%s“ wurde nicht "
+                                          "geöffnet: öffnen Sie sie im laufenden Programm mit „Öffnen“."),
+                                    fileToOpen),
+                         BV_CAPTION, wxOK | wxICON_ERROR | wxCENTRE);
         ReleaseResources(); // the toolkit skips OnExit when OnInit fails
         return false;
     }
+
+    wxLogMessage(wxT("%s"), bv::DescribeDataPlace(data));
 
     // Call records that an earlier run could not store (the store locked or
     // the disk full) go into the store now; the log says what became of them.
@@ -103,7 +133,7 @@ bool ManagerApp::OnInit()
     m_mainFrame->Show();
 
     // 9. Password and read after start.
-    if (!m_mainFrame->StartupCheck()) {
+    if (!m_mainFrame->StartupCheck(fileToOpen)) {
         ReleaseResources();
         return false;
     }

@@ -4,6 +4,8 @@
 #include <wx/app.h>
 #include <wx/string.h>
 
+#include <string>
+
 class wxConfigBase;
 class wxSingleInstanceChecker;
 class MainFrame;
@@ -20,6 +22,10 @@ public:
     // Document-modified flag: set while the record holds changes that were
     // neither saved nor replaced; cleared by saving and by discarding.
     bool modified = false;
+
+    // The file named on the command line (native bytes, as given), opened
+    // after the start-up password; set before the toolkit starts.
+    static void SetFileToOpen(const std::string& file);
 
     MainFrame* GetMainFrame() const { return m_mainFrame; }
     // Language code of the catalogs in use ("de", "en", ...).

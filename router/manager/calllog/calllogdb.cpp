@@ -1,4 +1,5 @@
 #include "calllog/calllogdb.h"
+#include "app/program_dir.h"
 #include "calllog/callspool.h"
 #include "calllog/legacyimport.h"
 #include "config/bvtext.h"
@@ -8,7 +9,6 @@
 #include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/log.h>
-#include <wx/stdpaths.h>
 
 namespace bv {
 
@@ -204,7 +204,7 @@ wxString CallLogDatabase::Directory()
 {
     if (!DirectoryOverride().empty())
         return DirectoryOverride();
-    return wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
+    return DataDirectory();
 }
 
 wxString CallLogDatabase::DatabasePath()

@@ -1,5 +1,5 @@
 #pragma once
-// The call-log store: the SQLite database "protocol.db" in the program
+// The call-log store: the SQLite database "protocol.db" in the data
 // directory with the one table PROTOCOL and its unique index PROTOCOL_IDX1
 // over the identity of a call (START, DURATION, INTNUM, EXTNUM).
 //
@@ -59,9 +59,9 @@ struct SpoolReplayResult
 class CallLogDatabase
 {
 public:
-    // Where the files are: by default the directory of the program file.
-    // Tests and tools may point the store elsewhere; an empty text restores
-    // the program directory.
+    // Where the files are: by default the data directory (DataDirectory():
+    // the program directory unless that is read-only). Tests and tools may
+    // point the store elsewhere; an empty text restores the default.
     static void SetDirectory(const wxString& directory);
     static wxString Directory();
     static wxString DatabasePath();   // <dir>/protocol.db

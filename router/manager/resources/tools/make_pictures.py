@@ -7,6 +7,9 @@ The PNG files are committed; the build only embeds them. Small pictures are
 drawn at SCALE times their size and reduced, which smooths their edges.
 
   icon16.png, icon32.png  program icon
+  ../icons/hicolor/<n>x<n>/apps/brindeval-manager.png (n = 16 ... 256) and
+  ../icons/hicolor/scalable/apps/brindeval-manager.svg
+                          the same icon for the desktop's menus (installed)
   tree.png     208 x 16   thirteen 16 x 16 tree images (index 0 and 1 unused):
                           2 status, 3 settings, 4 charges, 5 info, 6 providers,
                           7 call log, 8 extensions, 9 PBX, 10 speed dials,
@@ -259,6 +262,40 @@ def icon(c, size):
     c.ellipse(11.6 * u, 2 * u, 14.2 * u, 4.6 * u, fill=(90, 230, 110, 255))
 
 
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+ICON_DIR = os.path.normpath(os.path.join(HERE, "..", "icons", "hicolor"))
+
+
+def rgba(c):
+    return "#%02x%02x%02x" % c[:3]
+
+
+def icon_svg():
+    """The icon of icon() as SVG on a 16 x 16 grid, same shapes and colours."""
+    return (
+        '<?xml version="1.0" encoding="UTF-8"?>\n'
+        '<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 16 16">\n'
+        '  <rect x="0.3" y="0.3" width="15.4" height="15.4" rx="3" ry="3" fill="%s" stroke="%s" stroke-width="0.6"/>\n'
+        '  <text x="7.4" y="8.6" font-family="DejaVu Sans, sans-serif" font-weight="bold" font-size="11"'
+        ' fill="%s" text-anchor="middle" dominant-baseline="central">B</text>\n'
+        '  <circle cx="12.9" cy="3.3" r="1.3" fill="%s"/>\n'
+        '</svg>\n' % (rgba(BLUE), rgba((20, 55, 110, 255)), rgba(WHITE), rgba((90, 230, 110, 255))))
+
+
+def desktop_icons():
+    for size in ICON_SIZES:
+        folder = os.path.join(ICON_DIR, "%dx%d" % (size, size), "apps")
+        os.makedirs(folder, exist_ok=True)
+        # Large sizes need no supersampling beyond a smooth edge.
+        c = Canvas(size, size, scale=max(2, SCALE * 32 // size))
+        icon(c, size)
+        c.result().save(os.path.join(folder, "brindeval-manager.png"))
+    folder = os.path.join(ICON_DIR, "scalable", "apps")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "brindeval-manager.svg"), "w") as f:
+        f.write(icon_svg())
+
+
 # ---- start picture ---------------------------------------------------------
 
 def start_picture():
@@ -344,6 +381,7 @@ def main():
         icon(c, size)
         c.result().save(os.path.join(OUT, "icon%d.png" % size))
     start_picture().save(os.path.join(OUT, "start.png"))
+    desktop_icons()
 
 
 if __name__ == "__main__":

@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# Installs the build into a staging root (DESTDIR, prefix /usr) and runs the
+# installed programs from there, with the program directory read-only as on
+# a real installation:
+#   - launchers, desktop entry, MIME type, icons, metainfo and manual pages
+#     are in place, and the desktop entry and metainfo validate (when the
+#     validators are installed);
+#   - the installed brindeval-devsim plays a device, the installed bvtool
+#     reads it: the call records land in $XDG_DATA_HOME/brindeval-manager;
+#   - the installed manager starts under the display with a *.cnf file on its
+#     command line, says in its log where the data lives, and writes its
+#     crash report there.
+# A read-only program directory is a read-only bind mount in a private mount
+# namespace (root ignores mode bits), or the mode bits for anybody else.
+#
+# usage: install_test.sh BUILD_DIR [CMAKE]
+set -euo pipefail
+build=$(cd "$1" && pwd)
+cmake=${2:-cmake}
+
+if [ "${BV_INSTALL_TEST_INNER:-}" != 1 ]; then
+  stage=$(mktemp -d "${TMPDIR:-/tmp}/bv-install.XXXXXX")
+  pids=()
+  cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    chmod -R u+w "$stage" 2>/dev/null || true
+    rm -rf "$stage"
+  }
+  trap cleanup EXIT
+  DESTDIR="$stage/root" "$cmake" --install "$build" --prefix /usr >"$stage/install.log"
+  prog="$stage/root/usr/lib/brindeval-manager"
+  if [ "$(id -u)" = 0 ]; then
+    if ! unshare -m true 2>/dev/null; then
+      echo "SKIP: root without mount namespaces cannot make the program directory read-only"
+      exit 77
+    fi
+    rc=0
+    unshare -m env BV_INSTALL_TEST_INNER=1 BV_STAGE="$stage" BV_RO_MOUNT="$prog" "$0" "$build" || rc=$?
+    exit $rc
+  fi
+  chmod -R a-w "$prog"
+  rc=0
+  BV_INSTALL_TEST_INNER=1 BV_STAGE="$stage" "$0" "$build" || rc=$?
+  exit $rc
+fi
+
+# ---- inside: the staged tree, its program directory read-only ----------
+stage=$BV_STAGE
+root=$stage/root
+prog=$root/usr/lib/brindeval-manager
+if [ -n "${BV_RO_MOUNT:-}" ]; then
+  mount --make-rprivate / 2>/dev/null || true
+  mount --bind "$prog" "$prog"
+  mount -o remount,bind,ro "$prog"
+fi
+fail=0
+check() { # check DESCRIPTION COMMAND...
+  if "${@:2}"; then echo "ok: $1"; else echo "FAILED: $1"; fail=1; fi
+}
+kill_later=()
+trap 'for p in "${kill_later[@]}"; do kill "$p" 2>/dev/null || true; done' EXIT
+
+check "program directory is read-only" bash -c "! touch '$prog/probe' 2>/dev/null"
+for f in manager bvtool cleanup devsim en/manager.mo de/manager.mo manual.htb protocol.wmf filecopy.gif; do
+  check "program directory has $f" test -e "$prog/$f"
+done
+for l in brindeval-manager bvtool brindeval-cleanup brindeval-devsim; do
+  check "launcher $l is a relative link that resolves" \
+    bash -c "[ -L '$root/usr/bin/$l' ] && [[ \$(readlink '$root/usr/bin/$l') == ../lib/* ]] && [ -x '$root/usr/bin/$l' ]"
+done
+share=$root/usr/share
+desktop=$(ls "$share"/applications/*.desktop)
+metainfo=$(ls "$share"/metainfo/*.metainfo.xml)
+check "MIME type with the *.cnf glob" grep -q 'glob pattern="\*.cnf"' "$share/mime/packages/brindeval-manager.xml"
+check "desktop entry offers the MIME type" grep -q '^MimeType=application/x-brindeval-configuration;' "$desktop"
+for s in 16 22 24 32 48 64 128 256; do
+  check "icon ${s}x${s}" test -s "$share/icons/hicolor/${s}x${s}/apps/brindeval-manager.png"
+done
+check "scalable icon" test -s "$share/icons/hicolor/scalable/apps/brindeval-manager.svg"
+for m in brindeval-manager bvtool brindeval-cleanup brindeval-devsim; do
+  check "manual page $m" test -s "$share/man/man1/$m.1.gz"
+done
+if command -v desktop-file-validate >/dev/null; then
+  check "desktop-file-validate" desktop-file-validate "$desktop"
+fi
+if command -v appstreamcli >/dev/null; then
+  check "appstreamcli validate --no-net" appstreamcli validate --no-net --no-color "$metainfo"
+fi
+
+export HOME=$stage/home XDG_DATA_HOME=$stage/xdg XDG_CONFIG_HOME=$stage/home/.config
+mkdir -p "$HOME"
+data=$XDG_DATA_HOME/brindeval-manager
+
+# bvtool and the simulator, from the staged launchers.
+"$root/usr/bin/brindeval-devsim" --link "$stage/tty" --quiet 2>"$stage/devsim.err" &
+kill_later+=($!)
+for _ in $(seq 100); do [ -e "$stage/tty" ] && break; sleep 0.05; done
+check "installed bvtool reads the simulator" \
+  timeout 60 "$root/usr/bin/bvtool" read "$stage/tty" "$stage/read.cnf" >"$stage/bvtool.out" 2>"$stage/bvtool.err"
+check "bvtool's call log is in the XDG folder" test -s "$data/protocol.db"
+check "bvtool says where the call log is" grep -q "data directory $data (the program directory is not writable" "$stage/bvtool.err"
+check "nothing written into the program directory" bash -c "! ls '$prog' | grep -q protocol"
+check "bvtool stats finds the manager's call log" \
+  bash -c "'$root/usr/bin/bvtool' stats --csv | grep -q '^key;calls;seconds;charges;savings'"
+
+# The manager on the display, with the configuration just read.
+if [ -n "${DISPLAY:-}" ] && command -v xdotool >/dev/null; then
+  "$root/usr/bin/brindeval-manager" --version >"$stage/version.out"
+  check "manager --version" grep -q '^Brindeval Manager ' "$stage/version.out"
+  LANG=C.UTF-8 "$root/usr/bin/brindeval-manager" "$stage/read.cnf" 2>"$stage/manager.err" &
+  app=$!
+  kill_later+=($app)
+  shown=0
+  for _ in $(seq 300); do
+    if xdotool search --all --onlyvisible --pid "$app" --name 'Brindeval Manager' >/dev/null 2>&1; then shown=1; break; fi
+    kill -0 "$app" 2>/dev/null || break
+    sleep 0.1
+  done
+  check "installed manager shows its window" test "$shown" = 1
+  check "manager logs the data directory" grep -q "data directory $data (the program directory is not writable" "$stage/manager.err"
+  check "manager opened the file without complaint" bash -c "! grep -qi 'cannot be read\\|kann nicht gelesen' '$stage/manager.err'"
+  kill -SEGV "$app" 2>/dev/null || true
+  wait "$app" 2>/dev/null || true
+  check "crash report in the XDG folder" grep -q 'crash report' "$data/manager.dmp"
+  check "data folder is private" bash -c "[ \$(stat -c %a '$data') = 700 ]"
+else
+  echo "no display or xdotool: the manager part is left out"
+fi
+
+if [ "$fail" != 0 ]; then
+  for f in install.log bvtool.err devsim.err manager.err; do
+    [ -s "$stage/$f" ] && { echo "--- $f"; tail -20 "$stage/$f"; }
+  done
+  exit 1
+fi
