@@ -35,6 +35,12 @@ install(DIRECTORY ${BV_BIN_DIR}/ DESTINATION ${BV_INSTALL_PROGRAM_DIR}
         FILES_MATCHING PATTERN "*.mo" PATTERN "*.htb" PATTERN "protocol.wmf" PATTERN "filecopy.gif"
         PATTERN "testhome" EXCLUDE)
 
+# The mark of an installed copy: its data goes to the user's folder even for
+# root, who could write into the program directory.
+file(WRITE ${gen}/installed
+  "Installed copy: call log and crash report are kept in $XDG_DATA_HOME/brindeval-manager.\n")
+install(FILES ${gen}/installed DESTINATION ${BV_INSTALL_PROGRAM_DIR})
+
 # Launchers: relative links, so that a staged tree (DESTDIR) works as well.
 foreach(pair "brindeval-manager:manager" "bvtool:bvtool" "brindeval-cleanup:cleanup" "brindeval-devsim:devsim")
   string(REPLACE ":" ";" pair "${pair}")

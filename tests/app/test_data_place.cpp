@@ -52,7 +52,14 @@ TEST_F(DataPlaceTest, AProgramDirectoryThatCannotBeWrittenSendsTheDataToTheUsers
     EXPECT_FALSE(place.inProgramDirectory);
     EXPECT_EQ(place.directory, root + wxT("/xdg/brindeval-manager"));
     EXPECT_NE(place.reason.Find(root + wxT("/gone")), wxNOT_FOUND) << place.reason;
-    EXPECT_NE(DescribeDataPlace(place).Find(wxT("not writable")), wxNOT_FOUND);
+    EXPECT_NE(DescribeDataPlace(place).Find(wxT("(not the program directory: ")), wxNOT_FOUND);
+
+    // An installed copy, even when it can be written (by root).
+    std::ofstream(std::string(wxString(root + wxT("/prog/installed")).utf8_str())) << "installed\n";
+    place = ChooseDataPlace(root + wxT("/prog"), root + wxT("/xdg"));
+    EXPECT_FALSE(place.inProgramDirectory);
+    EXPECT_NE(place.reason.Find(wxT("installed program")), wxNOT_FOUND) << place.reason;
+    wxRemoveFile(root + wxT("/prog/installed"));
 
     if (geteuid() == 0)
         GTEST_SKIP() << "root writes through mode bits; the install test covers a read-only mount";

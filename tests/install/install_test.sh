@@ -61,7 +61,7 @@ kill_later=()
 trap 'for p in "${kill_later[@]}"; do kill "$p" 2>/dev/null || true; done' EXIT
 
 check "program directory is read-only" bash -c "! touch '$prog/probe' 2>/dev/null"
-for f in manager bvtool cleanup devsim en/manager.mo de/manager.mo manual.htb protocol.wmf filecopy.gif; do
+for f in installed manager bvtool cleanup devsim en/manager.mo de/manager.mo manual.htb protocol.wmf filecopy.gif; do
   check "program directory has $f" test -e "$prog/$f"
 done
 for l in brindeval-manager bvtool brindeval-cleanup brindeval-devsim; do
@@ -92,14 +92,14 @@ mkdir -p "$HOME"
 data=$XDG_DATA_HOME/brindeval-manager
 
 # bvtool and the simulator, from the staged launchers.
-"$root/usr/bin/brindeval-devsim" --link "$stage/tty" --quiet 2>"$stage/devsim.err" &
+"$root/usr/bin/brindeval-devsim" --link "$stage/tty" --quiet >"$stage/devsim.out" 2>"$stage/devsim.err" &
 kill_later+=($!)
 for _ in $(seq 100); do [ -e "$stage/tty" ] && break; sleep 0.05; done
 check "installed bvtool reads the simulator" \
-  timeout 60 "$root/usr/bin/bvtool" read "$stage/tty" "$stage/read.cnf" >"$stage/bvtool.out" 2>"$stage/bvtool.err"
+  bash -c "timeout 60 '$root/usr/bin/bvtool' read '$stage/tty' '$stage/read.cnf' >'$stage/bvtool.out' 2>'$stage/bvtool.err'"
 check "bvtool's call log is in the XDG folder" test -s "$data/protocol.db"
-check "bvtool says where the call log is" grep -q "data directory $data (the program directory is not writable" "$stage/bvtool.err"
-check "nothing written into the program directory" bash -c "! ls '$prog' | grep -q protocol"
+check "bvtool says where the call log is" grep -q "data directory $data (not the program directory: " "$stage/bvtool.err"
+check "no call log in the program directory" bash -c "! ls '$prog' | grep -q 'protocol\\.\\(db\\|spool\\)'"
 check "bvtool stats finds the manager's call log" \
   bash -c "'$root/usr/bin/bvtool' stats --csv | grep -q '^key;calls;seconds;charges;savings'"
 
@@ -117,7 +117,7 @@ if [ -n "${DISPLAY:-}" ] && command -v xdotool >/dev/null; then
     sleep 0.1
   done
   check "installed manager shows its window" test "$shown" = 1
-  check "manager logs the data directory" grep -q "data directory $data (the program directory is not writable" "$stage/manager.err"
+  check "manager logs the data directory" grep -q "data directory $data (not the program directory: " "$stage/manager.err"
   check "manager opened the file without complaint" bash -c "! grep -qi 'cannot be read\\|kann nicht gelesen' '$stage/manager.err'"
   kill -SEGV "$app" 2>/dev/null || true
   wait "$app" 2>/dev/null || true

@@ -180,8 +180,8 @@ const char* DeviceUsage()
                 "                    whose dialled codes depend on the device type and PIN\n"
                 "  --calllog DIR: store the call records the device sends in DIR/protocol.db\n"
                 "                 (default: where the manager keeps them: beside the program, or\n"
-                "                 $XDG_DATA_HOME/brindeval-manager when the program directory\n"
-                "                 is read-only)\n";
+                "                 $XDG_DATA_HOME/brindeval-manager when the program is installed\n"
+                "                 or its directory is read-only)\n";
     }
     return text.c_str();
 }

@@ -45,7 +45,7 @@ std::string ManagerUsage(const std::string& program)
            "Starts the Brindeval Manager; FILE.cnf is opened as with \"Öffnen\".\n"
            "The call log and the crash report are kept in the program directory, or in\n"
            "$XDG_DATA_HOME/brindeval-manager (~/.local/share/brindeval-manager) when the\n"
-           "program directory is not writable.\n";
+           "program is installed or its directory is not writable.\n";
 }
 
 } // namespace bv

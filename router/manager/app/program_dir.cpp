@@ -76,16 +76,20 @@ DataPlace ChooseDataPlace(const wxString& programDir, const wxString& dataHome)
     wxFileName dir = wxFileName::DirName(programDir);
     place.directory = dir.GetPath();
     wxString refusal = WriteRefusal(place.directory);
-    if (refusal.empty()) {
+    if (!refusal.empty()) {
+        refusal = place.directory + wxT(": ") + refusal;
+    } else if (wxFileName::FileExists(wxFileName(place.directory, wxT("installed")).GetFullPath())) {
+        // An installed program directory belongs to the package manager, also
+        // for root, who may write there.
+        refusal = place.directory + wxT(": installed program");
+    } else {
         // A store the program may not write would keep every new call in the
         // spool for ever: such a copy counts as read-only.
         const wxString db = wxFileName(place.directory, wxT("protocol.db")).GetFullPath();
-        if (wxFileName::Exists(db) && !WriteRefusal(db).empty())
-            refusal = db + wxT(": ") + WriteRefusal(db);
-        else
+        const wxString dbRefusal = wxFileName::Exists(db) ? WriteRefusal(db) : wxString();
+        if (dbRefusal.empty())
             return place;
-    } else {
-        refusal = place.directory + wxT(": ") + refusal;
+        refusal = db + wxT(": ") + dbRefusal;
     }
     place.inProgramDirectory = false;
     place.reason = refusal;
@@ -116,7 +120,7 @@ wxString DescribeDataPlace(const DataPlace& place)
 {
     if (place.inProgramDirectory)
         return wxString::Format(wxT("data directory %s (the program directory)"), place.directory);
-    return wxString::Format(wxT("data directory %s (the program directory is not writable: %s)"), place.directory,
+    return wxString::Format(wxT("data directory %s (not the program directory: %s)"), place.directory,
                             place.reason);
 }
 

@@ -25,7 +25,8 @@ struct DataPlace
 
 // The rule: the program directory when the program may write there (a build
 // tree, a copy the user owns): the directory itself is writable and so is a
-// "protocol.db" that is already there. Otherwise (an installed program, a
+// "protocol.db" that is already there, and it is no installed copy (a file
+// "installed" there, put by the install step). Otherwise (an installed program, a
 // read-only copy) the per-user folder "brindeval-manager" in dataHome, the
 // XDG data folder ($XDG_DATA_HOME, or ~/.local/share when that is unset,
 // empty or relative). Nothing is created here.
