@@ -52,7 +52,8 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs)
 class Program
 {
 public:
-    Program(const fs::path& exe, const fs::path& home, const fs::path& errFile, const std::string& lang)
+    Program(const fs::path& exe, const fs::path& home, const fs::path& errFile, const std::string& lang,
+            const std::vector<std::string>& args = {})
         : m_errFile(errFile)
     {
         std::vector<std::string> env;
@@ -76,8 +77,12 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         std::string path = exe.string();
-        char* argv[] = {path.data(), nullptr};
-        if (posix_spawn(&m_pid, path.c_str(), &actions, nullptr, argv, envp.data()) != 0)
+        std::vector<std::string> given = args;
+        std::vector<char*> argv{path.data()};
+        for (std::string& a : given)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&m_pid, path.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -155,9 +160,10 @@ protected:
             fs::copy(bin / lang, root / "prog" / lang, fs::copy_options::recursive);
     }
 
-    std::unique_ptr<Program> Start(const std::string& errName, const std::string& lang = "de_DE.UTF-8")
+    std::unique_ptr<Program> Start(const std::string& errName, const std::string& lang = "de_DE.UTF-8",
+                                   const std::vector<std::string>& args = {})
     {
-        return std::make_unique<Program>(root / "prog" / "manager", root / "home", root / errName, lang);
+        return std::make_unique<Program>(root / "prog" / "manager", root / "home", root / errName, lang, args);
     }
 
     fs::path root;
@@ -190,6 +196,48 @@ TEST_F(ManagerProcessTest, SecondInstanceIsRefusedInTheCatalogsLanguage)
         EXPECT_TRUE(first->Running());
         kill(first->Pid(), SIGTERM);
         EXPECT_TRUE(first->Wait(10000));
+    }
+}
+
+// Started for a file while the manager runs (a double-click in a file
+// manager): the refusal is in the log and, since nobody reads that there, in
+// a message box naming the file; the first instance goes on.
+TEST_F(ManagerProcessTest, ASecondStartForAFileSaysThatTheFileWasNotOpened)
+{
+    MakeProgramDir({"de", "en"});
+    auto first = Start("first.err");
+    ASSERT_TRUE(WaitFor([&] { return first->HasWindow() || !first->Running(); }, 30000));
+    ASSERT_TRUE(first->Running()) << first->Errors();
+
+    auto second = Start("second.err", "de_DE.UTF-8", {"--", "/tmp/Büro.cnf"});
+    ASSERT_TRUE(WaitFor([&] { return second->HasWindow() || !second->Running(); }, 30000));
+    ASSERT_TRUE(second->Running()) << "no message box: " << second->Errors();
+    std::system(("W=$(xdotool search --all --onlyvisible --pid " + std::to_string(second->Pid()) +
+                 " --name 'Brindeval Manager' | head -1); xdotool windowfocus --sync $W 2>/dev/null; "
+                 "xdotool key Return")
+                    .c_str());
+    ASSERT_TRUE(second->Wait(30000)) << "the message box stayed";
+    EXPECT_NE(second->ExitCode(), 0);
+    EXPECT_NE(second->Errors().find("Programm läuft schon"), std::string::npos) << second->Errors();
+    EXPECT_TRUE(first->Running());
+    kill(first->Pid(), SIGTERM);
+    EXPECT_TRUE(first->Wait(10000));
+}
+
+// --help and --version answer without a display; a bad command line is
+// refused with the usage.
+TEST_F(ManagerProcessTest, HelpVersionAndABadCommandLineNeedNoDisplay)
+{
+    MakeProgramDir({});
+    const std::string exe = (root / "prog" / "manager").string();
+    struct Case { std::string args; int code; const char* text; };
+    for (const Case& c : {Case{"--version", 0, "Brindeval Manager 2.06.4741"}, Case{"--help", 0, "[FILE.cnf]"},
+                          Case{"a.cnf b.cnf", 2, "only one configuration file"},
+                          Case{"--frobnicate", 2, "unknown option --frobnicate"}}) {
+        const std::string out = (root / "out.txt").string();
+        const int status = std::system(("env -u DISPLAY " + exe + " " + c.args + " >" + out + " 2>&1").c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.code) << c.args;
+        EXPECT_NE(Slurp(out).find(c.text), std::string::npos) << c.args << ": " << Slurp(out);
     }
 }
 

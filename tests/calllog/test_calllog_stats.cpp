@@ -404,7 +404,7 @@ TEST_F(BvtoolStats, BadUsageAndMissingStore)
         std::string args;
         int rc;
     } cases[] = {
-        {"stats", 2},
+        {"stats --calllog", 2}, // without --calllog the manager's own store: see the install test
         {"stats --calllog " + Store() + " --by week", 2},
         {"stats --calllog " + Store() + " --from 2024-02-30", 2},
         {"stats --calllog " + Store() + " --from 24-01-01", 2},
