@@ -7,7 +7,10 @@
 #                                 settings that make the manager use it
 #   session_start LANG            starts the manager (de_DE.UTF-8, en_US.UTF-8)
 #   session_read                  reads the device with the toolbar's read tool
+#                                 (session_read_start, then session_read_wait)
 #   session_shot FILE             the whole frame as a PNG
+#   session_top                   the window id of the newest visible window
+#                                 of the manager (a dialog, else the frame)
 #   session_stop                  ends the manager (and the simulator)
 # session_begin installs a trap that ends everything on exit.
 
@@ -15,6 +18,7 @@ session_pids=()
 session_home=""
 session_pid=""
 session_win=""
+session_sim=""
 
 session_cleanup() {
   local p
@@ -41,9 +45,14 @@ session_begin() {
 session_devsim() {
   local type=$1
   shift
+  if [ -n "$session_sim" ]; then
+    kill "$session_sim" 2>/dev/null || true
+    wait "$session_sim" 2>/dev/null || true
+  fi
   rm -f "$session_home/tty"
   "$session_devsim_bin" --type "$type" --link "$session_home/tty" --quiet "$@" >/dev/null 2>&1 &
-  session_pids+=($!)
+  session_sim=$!
+  session_pids+=($session_sim)
   local _
   for _ in $(seq 50); do [ -e "$session_home/tty" ] && break; sleep 0.1; done
   printf '[ComConfig]\nComType=2\nComDevice=%s\n' "$session_home/tty" > "$session_home/global.conf"
@@ -53,7 +62,7 @@ session_devsim() {
 session_start() {
   local lang=$1
   HOME=$session_home XDG_CONFIG_HOME=$session_home/.config XDG_DATA_HOME=$session_home/.local/share \
-    LANG=$lang LANGUAGE= LC_ALL= "$session_home/bin/manager" &
+    LANG=$lang LANGUAGE= LC_ALL= "$session_home/bin/manager" >>"$session_home/manager.log" 2>&1 &
   session_pid=$!
   session_pids+=($session_pid)
   session_win=""
@@ -73,9 +82,17 @@ session_geometry() {
 }
 
 session_read() {
+  session_read_start
+  session_read_wait
+}
+
+session_read_start() {
   session_geometry
   # The read tool is the fourth tool of the toolbar.
   xdotool mousemove $((X + 147)) $((Y + 45)) click 1
+}
+
+session_read_wait() {
   # The transfer dialog closes when the read has ended.
   local _
   sleep 1
@@ -91,6 +108,10 @@ session_shot() {
   session_geometry
   mkdir -p "$(dirname "$out")"
   import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out"
+}
+
+session_top() {
+  xdotool search --all --onlyvisible --pid "$session_pid" 2>/dev/null | tail -1
 }
 
 session_stop() {
