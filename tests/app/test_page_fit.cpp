@@ -5,7 +5,6 @@
 // wrap it). The area scrolls a page that is larger, instead of clipping it.
 #include "app/catalogs.h"
 #include "app/frame_fixture.h"
-#include "app/page_host.h"
 #include "app/test_document_support.h"
 #include "calllog/calllog_test_util.h"
 
