@@ -6,6 +6,7 @@
 #include "app/manager_app.h"
 #include "app/modal_answer.h"
 #include "app/page_descriptor.h"
+#include "app/page_host.h"
 #include "app/settings.h"
 #include "com/bvcom.h"
 #include "config/bvtext.h"

@@ -39,8 +39,9 @@ std::vector<std::int64_t> Reversed(std::vector<std::int64_t> v)
 
 } // namespace
 
-// Fresh settings: every column 80 pixels, newest call first, the descending
-// marker on "Start", and the cells as the list shows them.
+// Fresh settings: every column as wide as its title (with room for the sort
+// marker) and its cells (the type icon included), newest call first, the
+// descending marker on "Start", and the cells as the list shows them.
 TEST_F(CallLogPageTest, FreshPageShowsAllRowsNewestFirst)
 {
     std::vector<std::int64_t> ids = Insert(12);
@@ -49,9 +50,14 @@ TEST_F(CallLogPageTest, FreshPageShowsAllRowsNewestFirst)
     ASSERT_EQ(list->GetItemCount(), 12);
     EXPECT_EQ(page->GetRowIds(), Reversed(ids));
     for (int c = 0; c < kCallLogColumnCount; ++c) {
-        EXPECT_EQ(list->GetColumnWidth(c), 80) << c;
+        const int width = list->GetColumnWidth(c);
+        EXPECT_GE(width, list->GetTextExtent(CallLogColumnTitle(c)).x + 16 + 8) << c;
+        for (long r = 0; r < list->GetItemCount(); ++r)
+            EXPECT_GE(width, list->GetTextExtent(list->GetItemText(r, c)).x + (c == 0 ? 16 : 0) + 8) << c << "/" << r;
         EXPECT_EQ(HeaderImage(list, c), c == 1 ? CallLogPage::kImageDescending : -1) << c;
     }
+    // Fitted, not one width for all: the date is wider than the duration.
+    EXPECT_GT(list->GetColumnWidth(1), list->GetColumnWidth(2) + 30);
     wxListItem title;
     title.SetMask(wxLIST_MASK_TEXT);
     list->GetColumn(5, title);
@@ -191,6 +197,8 @@ TEST_F(CallLogPageTest, DraggedWidthIsStoredAndReused)
 {
     Insert(2);
     MakePage();
+    const int fitted2 = page->GetList()->GetColumnWidth(2);
+    const int fitted3 = page->GetList()->GetColumnWidth(3);
     page->GetList()->SetColumnWidth(4, 133);
     wxListEvent e(wxEVT_LIST_COL_END_DRAG, CallLogPage::kIdList);
     e.SetEventObject(page->GetList());
@@ -198,12 +206,14 @@ TEST_F(CallLogPageTest, DraggedWidthIsStoredAndReused)
     page->GetList()->GetEventHandler()->ProcessEvent(e);
     EXPECT_EQ(wxConfigBase::Get()->ReadLong(wxT("/Settings/Width4"), -1), 133);
     EXPECT_EQ(wxConfigBase::Get()->ReadLong(wxT("/Settings/Width3"), -1), -1);
-    wxConfigBase::Get()->Write(wxT("/Settings/Width2"), -5); // damaged: the default is used
+    wxConfigBase::Get()->Write(wxT("/Settings/Width2"), -5); // damaged: fitted as without a width
+    wxConfigBase::Get()->Write(wxT("/Settings/Width5"), 41);  // narrower than its title: the user's choice
     page->Destroy();
     MakePage();
     EXPECT_EQ(page->GetList()->GetColumnWidth(4), 133);
-    EXPECT_EQ(page->GetList()->GetColumnWidth(3), 80);
-    EXPECT_EQ(page->GetList()->GetColumnWidth(2), 80);
+    EXPECT_EQ(page->GetList()->GetColumnWidth(5), 41);
+    EXPECT_EQ(page->GetList()->GetColumnWidth(3), fitted3);
+    EXPECT_EQ(page->GetList()->GetColumnWidth(2), fitted2);
 }
 
 // A real drag of a header border with the mouse stores the new width.
@@ -214,7 +224,8 @@ TEST_F(CallLogPageTest, MouseDragOfAHeaderBorderStoresTheWidth)
     frame->Raise();
     bvtest::Pump(200);
     wxListCtrl* list = page->GetList();
-    const wxPoint border = list->ClientToScreen(wxPoint(list->GetColumnWidth(0) - 1, 8));
+    const int before = list->GetColumnWidth(0);
+    const wxPoint border = list->ClientToScreen(wxPoint(before - 1, 8));
     wxUIActionSimulator sim;
     sim.MouseMove(border);
     bvtest::Pump(100);
@@ -227,9 +238,9 @@ TEST_F(CallLogPageTest, MouseDragOfAHeaderBorderStoresTheWidth)
     sim.MouseUp();
     bvtest::Pump(200);
     const long stored = wxConfigBase::Get()->ReadLong(wxT("/Settings/Width0"), -1);
-    if (stored == -1 && list->GetColumnWidth(0) == 80)
+    if (stored == -1 && list->GetColumnWidth(0) == before)
         GTEST_SKIP() << "the simulated drag did not reach the header";
-    EXPECT_GT(list->GetColumnWidth(0), 110);
+    EXPECT_GT(list->GetColumnWidth(0), before + 30);
     EXPECT_EQ(stored, list->GetColumnWidth(0));
 }
 

@@ -227,7 +227,9 @@ TEST_F(PageTest, RouterPageEnablingByDeviceType)
     page->Destroy();
 }
 
-TEST_F(PageTest, RouterPageWrapsItsLabelsWhenTheAreaIsNarrow)
+// Labels stay on one line: a page narrower than its layout keeps its
+// minimum size (the frame's page area scrolls it).
+TEST_F(PageTest, RouterPageKeepsItsLabelsOnOneLineWhenTheAreaIsNarrow)
 {
     auto* page = new RouterSettingsPage(host->Area(), config.get());
     host->Show(page);
@@ -242,8 +244,8 @@ TEST_F(PageTest, RouterPageWrapsItsLabelsWhenTheAreaIsNarrow)
     const int natural = page->GetSizer()->CalcMin().x;
     page->SetSize(natural - 40, 500);
     bvtest::Pump(50);
-    EXPECT_GT(wrappedLabels(), 0);
-    EXPECT_LE(page->GetSizer()->CalcMin().x, natural - 40);
+    EXPECT_EQ(0, wrappedLabels());
+    EXPECT_EQ(page->GetSizer()->CalcMin().x, natural);
 
     page->SetSize(natural + 100, 500);
     bvtest::Pump(50);

@@ -142,7 +142,9 @@ TEST_F(ExtensionsPageTest, ListsEveryExtensionOncePerPortWithTheFirstSelected)
     EXPECT_EQ(list->GetTextExtent(wxT("0000000000")).x, list->GetColumnWidth(0));
 }
 
-TEST_F(ExtensionsPageTest, OptionLabelsFoldOnlyWhileThePageIsNarrow)
+// The option labels stay on one line in the smallest frame and in a large
+// one, and the page fits the smallest frame's area.
+TEST_F(ExtensionsPageTest, OptionLabelsNeverFold)
 {
     auto folded = [&] {
         int n = 0;
@@ -150,8 +152,7 @@ TEST_F(ExtensionsPageTest, OptionLabelsFoldOnlyWhileThePageIsNarrow)
             n += Box(id)->GetLabel().Find('\n') != wxNOT_FOUND;
         return n;
     };
-    const int narrow = folded();
-    EXPECT_GT(narrow, 0);
+    EXPECT_EQ(0, folded());
     host->Frame()->SetSize(1400, 800);
     bvtest::Pump(150);
     page->SetSize(host->Area()->GetClientSize());
@@ -162,8 +163,9 @@ TEST_F(ExtensionsPageTest, OptionLabelsFoldOnlyWhileThePageIsNarrow)
     bvtest::Pump(150);
     page->SetSize(host->Area()->GetClientSize());
     bvtest::Pump(100);
-    EXPECT_EQ(narrow, folded());
+    EXPECT_EQ(0, folded());
     EXPECT_LE(page->GetSizer()->CalcMin().x, page->GetClientSize().x);
+    EXPECT_LE(page->GetSizer()->CalcMin().y, page->GetClientSize().y);
 }
 
 TEST_F(ExtensionsPageTest, NewExtensionIsStoredAndListedInOrder)

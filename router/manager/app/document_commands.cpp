@@ -19,6 +19,7 @@
 #include <wx/choicdlg.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/listbox.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
@@ -50,6 +51,28 @@ bool SaveRecord(wxWindow* parent, DeviceConfig& record, const wxString& path)
     return false;
 }
 
+// The choice of "Neu": the toolkit's single-choice dialog, with its list tall
+// enough for every offered type (the toolkit sizes it by text lines, which are
+// lower than the list's rows, so the last types would need scrolling).
+class DeviceTypeDialog : public wxSingleChoiceDialog
+{
+public:
+    DeviceTypeDialog(wxWindow* parent, const wxArrayString& names)
+        : wxSingleChoiceDialog(parent, BV_TR("Leere Konfiguration anlegen (nicht sendbar)"),
+                               BV_TR("Neue Konfiguration"), names, nullptr, wxCHOICEDLG_STYLE)
+    {
+        auto* list = dynamic_cast<wxListBox*>(m_listbox);
+        if (!list)
+            return;
+        // A row of the list: the text line plus the padding of a row.
+        const int row = list->GetCharHeight() + 6;
+        const int border = list->GetSize().y - list->GetClientSize().y;
+        list->SetMinSize(wxSize(list->GetBestSize().x, int(names.size()) * row + std::max(border, 4)));
+        GetSizer()->SetSizeHints(this);
+        Centre();
+    }
+};
+
 } // namespace
 
 void MainFrame::NewConfiguration()
@@ -67,8 +90,7 @@ void MainFrame::NewConfiguration()
         wxArrayString names;
         for (unsigned t : types)
             names.Add(GetDeviceTypeName(t));
-        wxSingleChoiceDialog dialog(this, BV_TR("Leere Konfiguration anlegen (nicht sendbar)"),
-                                    BV_TR("Neue Konfiguration"), names, nullptr, wxCHOICEDLG_STYLE);
+        DeviceTypeDialog dialog(this, names);
         if (dialog.ShowModal() != wxID_OK)
             return;
         const int chosen = dialog.GetSelection();

@@ -5,6 +5,7 @@
 #include "app/ids.h"
 #include "app/manager_app.h"
 #include "app/page_descriptor.h"
+#include "app/page_host.h"
 #include "app/pictures.h"
 #include "app/settings.h"
 #include "com/bvcom.h"
@@ -158,7 +159,7 @@ void MainFrame::CreateClientArea()
     outerPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
     tree = new wxTreeCtrl(outerPanel, kIdTree, wxDefaultPosition, wxSize(180, -1),
                           wxSUNKEN_BORDER | wxTR_HIDE_ROOT | wxTR_NO_LINES | wxTR_NO_BUTTONS | wxTR_SINGLE);
-    pageArea = new wxPanel(outerPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
+    pageArea = new PageHost(outerPanel);
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     sizer->Add(tree, 0, wxEXPAND | wxALL, 3);
     sizer->Add(pageArea, 1, wxEXPAND | wxALL, 3);

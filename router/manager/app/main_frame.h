@@ -13,6 +13,7 @@
 
 class wxHtmlHelpController;
 class wxPanel;
+class PageHost;
 class CBVCom;
 class PageDescriptor;
 
@@ -58,7 +59,7 @@ public:
     const wxString& GetFileName() const { return fileName; }
     PageDescriptor* GetCurrentDescriptor() const { return currentDescriptor; }
     wxTreeCtrl* GetTree() const { return tree; }
-    wxPanel* GetPageArea() const { return pageArea; }
+    PageHost* GetPageArea() const { return pageArea; }
     wxTimer& GetReadTimer() { return readTimer; }
     int GetLinkType() const { return linkType; }
     // Selects the tree item with this label (the page of a difference);
@@ -155,7 +156,7 @@ private:
     wxHtmlHelpController* helpController = nullptr;
     wxPanel* outerPanel = nullptr;
     wxTreeCtrl* tree = nullptr;
-    wxPanel* pageArea = nullptr;
+    PageHost* pageArea = nullptr;
     wxString fileName;
     PageDescriptor* currentDescriptor = nullptr;
     bv::DeviceConfig* config = nullptr;

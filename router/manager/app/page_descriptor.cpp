@@ -1,5 +1,7 @@
 #include "app/page_descriptor.h"
 
+#include "app/page_host.h"
+
 PageDescriptor::PageDescriptor(const wxString& helpTopic, bv::DeviceConfig* config)
     : config(config)
     , helpTopic(helpTopic)
@@ -24,13 +26,17 @@ void PageDescriptor::Show(wxWindow* parent)
     if (!page)
         return;
     page->TransferDataToWindow();
-    page->SetSize(parent->GetClientSize());
+    Resize();
     page->Show();
     page->SetFocus();
 }
 
 void PageDescriptor::Resize()
 {
-    if (page && page->GetParent())
+    if (!page || !page->GetParent())
+        return;
+    if (auto* host = dynamic_cast<PageHost*>(page->GetParent()))
+        host->Place(page);
+    else
         page->SetSize(page->GetParent()->GetClientSize());
 }

@@ -21,10 +21,12 @@ public:
     virtual wxWindow* CreatePage(wxWindow* parent);
 
     // Creates the page on first use, fills it from the record, sizes it to
-    // parent's client area, shows it and gives it the focus. Nothing is shown
-    // when no page can be created.
+    // parent's client area (see Resize), shows it and gives it the focus.
+    // Nothing is shown when no page can be created.
     void Show(wxWindow* parent);
-    // Sizes an existing page to its parent's client area.
+    // Sizes an existing page to its parent's client area; in the frame's page
+    // host a page never gets less than its minimum size, and the host
+    // scrolls instead.
     void Resize();
 
     wxWindow* GetPage() const { return page.get(); }

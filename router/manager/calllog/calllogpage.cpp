@@ -15,6 +15,7 @@
 #include <wx/imaglist.h>
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/panel.h>
 #include <wx/mstream.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -81,6 +82,20 @@ void SetHeaderImage(wxListCtrl* list, int column, int image)
     list->SetColumn(column, item);
 }
 
+// "Alle Beträge in EUR" in a sunken frame, as wide as the text plus 6
+// pixels. The toolkit draws no border around a static text of its own, so the
+// text sits on a sunken panel.
+wxWindow* CurrencyNote(wxWindow* parent)
+{
+    wxPanel* frame = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN);
+    wxStaticText* text = new wxStaticText(frame, wxID_ANY, BV_TR("Alle Beträge in EUR"), wxDefaultPosition,
+                                          wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL);
+    wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(text, 0, wxALIGN_CENTER | wxLEFT | wxRIGHT | wxTOP | wxBOTTOM, 3);
+    frame->SetSizerAndFit(sizer);
+    return frame;
+}
+
 } // namespace
 
 int HeaderImage(const wxListCtrl* list, int column)
@@ -120,24 +135,14 @@ CallLogPage::CallLogPage(wxWindow* parent, DeviceConfig* config) : ConfigPage(pa
     buttons->Add(new wxButton(this, kIdDelete, BV_TR("&Löschen")), 0, wxALL, 3);
     buttons->Add(new wxButton(this, kIdPrint, BV_TR("&Drucken")), 0, wxALL, 3);
     buttons->Add(new wxButton(this, kIdExport, BV_TR("&Exportieren")), 0, wxALL, 3);
-    wxStaticText* currency = new wxStaticText(this, wxID_ANY, BV_TR("Alle Beträge in EUR"), wxDefaultPosition,
-                                              wxDefaultSize, wxSUNKEN_BORDER | wxALIGN_CENTRE_HORIZONTAL);
-    wxSize best = currency->GetBestSize();
-    best.x = currency->GetTextExtent(currency->GetLabel()).x + 6;
-    currency->SetMinSize(best);
-    buttons->Add(currency, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+    buttons->Add(CurrencyNote(this), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
     page->Add(buttons, 0);
 
     m_store = CallLogDatabase::Open();
     m_list = new CallLogList(this, kIdList, m_store);
     m_list->AssignImageList(CreateCallLogImageList(), wxIMAGE_LIST_SMALL);
-    for (int c = 0; c < kCallLogColumnCount; ++c) {
-        long width = settings::ReadInt(settings::ColumnWidthKey(c), settings::kColumnWidthDefault);
-        // A negative value would ask the list to size the column itself.
-        if (width < 0 || width > 10000)
-            width = settings::kColumnWidthDefault;
-        m_list->AppendColumn(CallLogColumnTitle(c), wxLIST_FORMAT_LEFT, static_cast<int>(width));
-    }
+    for (int c = 0; c < kCallLogColumnCount; ++c)
+        m_list->AppendColumn(CallLogColumnTitle(c), wxLIST_FORMAT_LEFT, settings::kColumnWidthDefault);
     page->Add(m_list, 1, wxEXPAND | wxALL, 3);
 
     m_sortColumn = static_cast<int>(settings::Read(settings::SortColumn));
@@ -151,9 +156,24 @@ CallLogPage::CallLogPage(wxWindow* parent, DeviceConfig* config) : ConfigPage(pa
     LoadOrder(m_listOrder, nullptr, 0, &ids);
     m_list->SetRowIds(std::move(ids));
     ReturnFreedMemory();
+    SizeColumns();
 
     SetSizer(page);
     Layout();
+}
+
+void CallLogPage::SizeColumns()
+{
+    // A width the user chose (stored when a column was dragged) wins; the
+    // others fit their title and the first screenful of calls.
+    const long firstScreen = 40;
+    for (int c = 0; c < kCallLogColumnCount; ++c) {
+        long width = settings::ReadInt(settings::ColumnWidthKey(c), -1);
+        // A negative value would ask the list to size the column itself.
+        if (width < 0 || width > 10000)
+            width = m_list->FittingColumnWidth(c, CallLogColumnTitle(c), firstScreen);
+        m_list->SetColumnWidth(c, static_cast<int>(width));
+    }
 }
 
 CallLogPage::~CallLogPage()

@@ -93,6 +93,8 @@ private:
     bool AllOrNoneMarked() const;
 
     void ShowSortMarker();
+    // Column widths: stored ones, or fitted to titles and the first calls.
+    void SizeColumns();
     // The IDs of all rows in the order of history (in memory when the store
     // allows, otherwise through SQL); false when progress stopped it.
     bool LoadOrder(const SortHistory& history, WorkProgress* progress, std::int64_t rows,

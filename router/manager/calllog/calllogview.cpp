@@ -214,6 +214,19 @@ wxString CallLogList::CellText(const CallRow& call, int column, const wxString& 
     return wxString();
 }
 
+int CallLogList::FittingColumnWidth(int column, const wxString& title, long rows) const
+{
+    // Room for the sort marker beside the title, the type icon beside the
+    // first column's text, and the cell margins on both sides.
+    const int margin = 16;
+    const int icon = 16 + 4;
+    int width = GetTextExtent(title).x + icon + margin;
+    const long count = std::min(rows, static_cast<long>(GetItemCount()));
+    for (long item = 0; item < count; ++item)
+        width = std::max(width, GetTextExtent(OnGetItemText(item, column)).x + (column == 0 ? icon : 0) + margin);
+    return width;
+}
+
 wxString CallLogList::OnGetItemText(long item, long column) const
 {
     const CallRow* row = Row(item);

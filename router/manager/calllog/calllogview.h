@@ -39,6 +39,10 @@ public:
     // Takes every row out of the list.
     void RemoveAllRows();
 
+    // The width a column needs for its title (with the sort marker) and the
+    // cells of the first rows (a screenful), in the list's font.
+    int FittingColumnWidth(int column, const wxString& title, long rows) const;
+
     // The cell texts of a call as the list shows them.
     static wxString CellText(const CallRow& call, int column, const wxString& decimalPoint);
 

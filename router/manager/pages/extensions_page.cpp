@@ -76,7 +76,6 @@ wxBEGIN_EVENT_TABLE(ExtensionsPage, ConfigPage)
     EVT_CHECKBOX(ExtensionsPage::kIdDefault, ExtensionsPage::OnDefault)
     EVT_TEXT(ExtensionsPage::kIdEmergency, ExtensionsPage::OnEmergency)
     EVT_LISTBOX(ExtensionsPage::kIdOutgoingMsn, ExtensionsPage::OnOutgoingMsn)
-    EVT_SIZE(ExtensionsPage::OnSize)
 wxEND_EVENT_TABLE()
 
 ExtensionsPage::ExtensionsPage(wxWindow* parent, DeviceConfig* config)
@@ -95,13 +94,6 @@ ExtensionsPage::ExtensionsPage(wxWindow* parent, DeviceConfig* config)
 
 ExtensionsPage::~ExtensionsPage() = default;
 
-void ExtensionsPage::OnSize(wxSizeEvent& event)
-{
-    if (list)
-        labelWrapper.Fit(this);
-    event.Skip();
-}
-
 DialPlanStore& ExtensionsPage::Store() { return config->GetDialPlanStore(); }
 
 // ---- Building -------------------------------------------------------------------
@@ -112,14 +104,16 @@ void ExtensionsPage::BuildControls()
         flagBits.push_back(Bit(f.bit));
         flagBoxes.push_back(nullptr);
     }
+    // Left the lists, the extension list taking the room; right one column
+    // of option groups, each check box on a line of its own, so that the
+    // page fits beside the navigation tree of the smallest window.
     wxBoxSizer* page = new wxBoxSizer(wxHORIZONTAL);
-    page->Add(BuildExtensionGroup(), 1, wxEXPAND | wxALL, 2);
-    wxBoxSizer* right = new wxBoxSizer(wxVERTICAL);
-    right->Add(BuildOptionGroups(), 0, wxEXPAND);
-    right->Add(BuildListGroups(), 1, wxEXPAND);
-    page->Add(right, 0, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 2);
+    wxBoxSizer* left = new wxBoxSizer(wxVERTICAL);
+    left->Add(BuildExtensionGroup(), 1, wxEXPAND);
+    left->Add(BuildListGroups(), 0, wxEXPAND);
+    page->Add(left, 1, wxEXPAND | wxALL, 2);
+    page->Add(BuildOptionGroups(), 0, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 2);
     SetSizer(page);
-    labelWrapper.Fit(this);
     Layout();
     for (const FlagControl& f : kFlagControls)
         if (f.id != kIdDefault)
@@ -152,15 +146,14 @@ wxSizer* ExtensionsPage::BuildExtensionGroup()
 
 wxSizer* ExtensionsPage::BuildOptionGroups()
 {
-    AlignedGroupSizer* grid = new AlignedGroupSizer(2, 0, 0);
-    grid->AddGrowableCol(1);
+    AlignedGroupSizer* grid = new AlignedGroupSizer(1, 0, 0);
+    grid->AddGrowableCol(0);
     std::size_t next = 0;  // next entry of kFlagControls
     auto boxes = [&](wxStaticBoxSizer* group, int count) {
         for (int i = 0; i < count; ++i, ++next) {
             const FlagControl& f = kFlagControls[next];
             wxCheckBox* check = new wxCheckBox(group->GetStaticBox(), f.id, BV_TR(f.label));
             flagBoxes[next] = check;
-            labelWrapper.Add(check);
             group->Add(check, 0, wxALIGN_CENTER_VERTICAL | kCell, 2);
         }
     };
@@ -174,33 +167,33 @@ wxSizer* ExtensionsPage::BuildOptionGroups()
     boxes(newGroup(BV_TRN("Rufnummernanzeige")), 3);
 
     wxStaticBoxSizer* permissions = newGroup(BV_TRN("Amtsberechtigung"));
-    wxBoxSizer* radios = new wxBoxSizer(wxHORIZONTAL);
+    // The four levels in two rows of two, in reading order.
+    wxFlexGridSizer* radios = new wxFlexGridSizer(2, 0, 6);
     for (int i = 0; i < 4; ++i) {
         permission[i] = new wxRadioButton(permissions->GetStaticBox(), kIdPermNone + i, BV_TR(kPermissionLabels[i]),
                                           wxDefaultPosition, wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
-        radios->Add(permission[i], 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+        radios->Add(permission[i], 0, wxALIGN_CENTER_VERTICAL);
     }
-    permissions->Add(radios, 0, kCell, 2, new GridSpan(2));
+    permissions->Add(radios, 0, kCell, 2);
     boxes(permissions, 1);
 
     wxStaticBoxSizer* misc = newGroup(BV_TRN("Diverse Einstellungen"));
     boxes(misc, 6);
-    wxStaticText* label = new wxStaticText(misc->GetStaticBox(), wxID_ANY, BV_TR("Aktivierte Notru&fnummer"));
-    misc->Add(label, 0, wxALIGN_CENTER_VERTICAL | kCell, 2);
-    labelWrapper.Add(label);
-    emergency = new wxTextCtrl(misc->GetStaticBox(), kIdEmergency, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+    wxBoxSizer* emergencyRow = new wxBoxSizer(wxHORIZONTAL);
+    emergencyRow->Add(new wxStaticText(misc->GetStaticBox(), wxID_ANY, BV_TR("Aktivierte Notru&fnummer")), 0,
+                      wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    emergency = new wxTextCtrl(misc->GetStaticBox(), kIdEmergency, wxEmptyString, wxDefaultPosition,
+                               wxSize(TextWidth(this, wxT("0000000000")), -1), 0,
                                NumericFilterValidator(wxFILTER_DIGITS));
-    misc->Add(emergency, 0, wxEXPAND | kCell, 2);
+    emergencyRow->Add(emergency, 1, wxALIGN_CENTER_VERTICAL);
+    misc->Add(emergencyRow, 0, wxEXPAND | kCell, 2);
     return grid;
 }
 
 wxSizer* ExtensionsPage::BuildListGroups()
 {
-    // Both groups grow, each from its own minimum width.
-    wxFlexGridSizer* row = new wxFlexGridSizer(1, 2, 0, 2);
-    row->AddGrowableCol(0);
-    row->AddGrowableCol(1);
-    row->AddGrowableRow(0);
+    // Below the extension list: the diversions, then the outgoing MSN.
+    wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
     wxStaticBoxSizer* divGroup = MakeTitledGroup(this, BV_TR("Uml&eitungen"), wxVERTICAL);
     diversions = new wxListCtrl(divGroup->GetStaticBox(), kIdDiversions, wxDefaultPosition, wxDefaultSize,
                                 wxLC_REPORT | wxLC_NO_HEADER | wxLC_SINGLE_SEL);
@@ -213,15 +206,15 @@ wxSizer* ExtensionsPage::BuildListGroups()
     const int textHeight = GetCharHeight();
     diversions->SetMinSize(wxSize(typeWidth + 4 + targetWidth + 4, 3 * textHeight + 20));
     divGroup->Add(diversions, 1, wxEXPAND | wxALL, 2);
-    row->Add(divGroup, 1, wxEXPAND);
+    column->Add(divGroup, 0, wxEXPAND);
 
     wxStaticBoxSizer* msnGroup = MakeTitledGroup(this, BV_TR("Ge&hende MSN"), wxVERTICAL);
     // As wide as an MSN of eleven digits.
     outgoingMsn = new wxListBox(msnGroup->GetStaticBox(), kIdOutgoingMsn, wxDefaultPosition,
                                 wxSize(TextWidth(this, wxT("00000000000")) + 8, 3 * textHeight + 20));
     msnGroup->Add(outgoingMsn, 1, wxEXPAND | wxALL, 2);
-    row->Add(msnGroup, 1, wxEXPAND);
-    return row;
+    column->Add(msnGroup, 0, wxEXPAND);
+    return column;
 }
 
 void ExtensionsPage::InsertRow(long index, const Row& row)
@@ -258,6 +251,15 @@ void ExtensionsPage::FillList()
         diversions->SetItem(t, 1, wxEmptyString);
     }
     diversions->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    // All three rows in view: the list's rows are taller than the text.
+    wxRect last;
+    if (diversions->GetItemRect(2, last)) {
+        const int border = diversions->GetSize().y - diversions->GetClientSize().y;
+        wxSize min = diversions->GetMinSize();
+        min.y = std::max(min.y, last.GetBottom() + 1 + std::max(border, 4));
+        diversions->SetMinSize(min);
+        diversions->InvalidateBestSize();
+    }
     if (!rows.empty())
         list->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
                            wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);

@@ -88,12 +88,10 @@ private:
     void OnDefault(wxCommandEvent& event);
     void OnEmergency(wxCommandEvent& event);
     void OnOutgoingMsn(wxCommandEvent& event);
-    void OnSize(wxSizeEvent& event);
 
     std::vector<Row> rows;
     wxArrayString portNames;
     bool ready = false;
-    ControlLabelWrapper labelWrapper;
 
     wxListCtrl* list = nullptr;
     std::vector<wxCheckBox*> flagBoxes;      // ids 1103..1108, 1113..1119

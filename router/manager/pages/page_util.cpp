@@ -54,44 +54,4 @@ wxStaticText* AddLabel(wxSizer* sizer, wxWindow* parent, const wxString& text, w
     return label;
 }
 
-void LabelWrapper::Add(wxStaticText* label)
-{
-    labels.emplace_back(label, label->GetLabel());
-}
-
-void LabelWrapper::Fit(wxWindow* page)
-{
-    const int width = page->GetClientSize().x;
-    if (width == fittedWidth || !page->GetSizer() || width <= 0)
-        return;
-    fittedWidth = width;
-    // A label's minimum size is fixed at its first text; let it follow the
-    // (re-)wrapped text instead.
-    auto follow = [](wxStaticText* label) {
-        label->SetMinSize(wxDefaultSize);
-        label->InvalidateBestSize();
-    };
-    if (wrapped) {
-        for (auto& label : labels) {
-            label.first->SetLabel(label.second);
-            follow(label.first);
-        }
-        wrapped = false;
-    }
-    const int deficit = page->GetSizer()->CalcMin().x - width;
-    if (deficit <= 0)
-        return;
-    int widest = 0;
-    for (auto& label : labels)
-        widest = std::max(widest, label.first->GetBestSize().x);
-    const int target = std::max(widest - deficit, widest / 2);
-    for (auto& label : labels) {
-        if (label.first->GetBestSize().x > target) {
-            label.first->Wrap(target);
-            follow(label.first);
-            wrapped = true;
-        }
-    }
-}
-
 } // namespace bv

@@ -38,21 +38,4 @@ inline bool IsValidAutoReadMinutes(long minutes) { return minutes >= 0 && minute
 wxStaticText* AddLabel(wxSizer* sizer, wxWindow* parent, const wxString& text, wxObject* userData = nullptr,
                        int sides = wxALL);
 
-// Keeps a label column narrow enough for its page: when the page is narrower
-// than its layout needs (a large font, a wide navigation tree), the longest
-// labels wrap onto more lines, and they unwrap again when there is room.
-class LabelWrapper
-{
-public:
-    void Add(wxStaticText* label);
-    // Re-flows the labels for the page's current client width; call it from
-    // the page's size handler before the layout runs.
-    void Fit(wxWindow* page);
-
-private:
-    std::vector<std::pair<wxStaticText*, wxString>> labels;  // label, its own text
-    int fittedWidth = -1;
-    bool wrapped = false;
-};
-
 } // namespace bv

@@ -52,6 +52,8 @@ void BuildStoreNotice(wxWindow* page, const DeviceConfig* config, const wxString
     wxStaticBoxSizer* group = MakeTitledGroup(page, title, wxVERTICAL);
     wxStaticText* notice = new wxStaticText(group->GetStaticBox(), wxID_ANY, text);
     notice->SetName(wxT("storeNotice"));
+    // Its two sentences are longer than the page area of the smallest frame.
+    notice->Wrap(page->FromDIP(420));
     group->Add(notice, 0, wxALL, 8);
     sizer->Add(group, 0, wxEXPAND | wxALL, 2);
     page->SetSizer(sizer);
@@ -66,76 +68,6 @@ bool IsDigits(const std::string& text)
         if (c < '0' || c > '9')
             return false;
     return true;
-}
-
-namespace {
-
-// The label with the blank nearest to its middle turned into a line break.
-wxString Folded(const wxString& label)
-{
-    const std::size_t middle = label.length() / 2;
-    std::size_t best = wxString::npos;
-    for (std::size_t i = 0; i < label.length(); ++i)
-        if (label[i] == ' ' && (best == wxString::npos || (i > middle ? i - middle : middle - i) <
-                                                          (best > middle ? best - middle : middle - best)))
-            best = i;
-    if (best == wxString::npos)
-        return label;
-    wxString folded = label;
-    folded[best] = '\n';
-    return folded;
-}
-
-void SetLabelFollowingSize(wxControl* control, const wxString& label)
-{
-    control->SetLabel(label);
-    control->SetMinSize(wxDefaultSize);
-    control->InvalidateBestSize();
-}
-
-} // namespace
-
-void ControlLabelWrapper::Add(wxControl* control)
-{
-    controls.emplace_back(control, control->GetLabel());
-}
-
-void ControlLabelWrapper::Fit(wxWindow* page)
-{
-    const int width = page->GetClientSize().x;
-    if (width == fittedWidth || width <= 0 || !page->GetSizer())
-        return;
-    fittedWidth = width;
-    for (auto& c : controls)
-        if (c.first->GetLabel() != c.second)
-            SetLabelFollowingSize(c.first, c.second);
-    std::vector<bool> folded(controls.size(), false);
-    while (page->GetSizer()->CalcMin().x > width) {
-        std::size_t widest = controls.size();
-        for (std::size_t i = 0; i < controls.size(); ++i)
-            if (!folded[i] && (widest == controls.size() ||
-                               controls[i].first->GetBestSize().x > controls[widest].first->GetBestSize().x))
-                widest = i;
-        if (widest == controls.size())
-            break;
-        folded[widest] = true;
-        SetLabelFollowingSize(controls[widest].first, Folded(controls[widest].second));
-    }
-    // Unfold again what the fit does not need (each fold costs a line),
-    // the narrowest first.
-    for (std::size_t n = controls.size(); n-- > 0;) {
-        std::size_t narrowest = controls.size();
-        for (std::size_t i = 0; i < controls.size(); ++i)
-            if (folded[i] && (narrowest == controls.size() ||
-                              controls[i].first->GetBestSize().x < controls[narrowest].first->GetBestSize().x))
-                narrowest = i;
-        if (narrowest == controls.size())
-            break;
-        folded[narrowest] = false;
-        SetLabelFollowingSize(controls[narrowest].first, controls[narrowest].second);
-        if (page->GetSizer()->CalcMin().x > width)
-            SetLabelFollowingSize(controls[narrowest].first, Folded(controls[narrowest].second));
-    }
 }
 
 int TextWidth(wxWindow* window, const wxString& text)

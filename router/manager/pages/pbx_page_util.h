@@ -44,21 +44,6 @@ inline bool BeginsWith(const std::string& text, const std::string& prefix)
 // Width of a text in a window's font.
 int TextWidth(wxWindow* window, const wxString& text);
 
-// Folds the labels of check boxes and texts onto two lines while their page
-// is narrower than its layout needs (the smallest frame, a large font), the
-// widest first, and unfolds them again when there is room.
-class ControlLabelWrapper
-{
-public:
-    void Add(wxControl* control);
-    // Call from the page's size handler before the layout runs.
-    void Fit(wxWindow* page);
-
-private:
-    std::vector<std::pair<wxControl*, wxString>> controls;  // control, its own label
-    int fittedWidth = -1;
-};
-
 } // namespace bv
 
 #include "config/cp1252.h"

@@ -190,7 +190,8 @@ wxSizer* PbxSettingsPage::BuildLineGroup()
                                 BV_TR("Hinweis:\nDiese Nummern können Sie auf der\nSeite \"Durchwahlen\" bearbeiten\n"
                                       "oder anlegen.")),
                0, wxALL, 3);
-    group->Add(right, 1, wxEXPAND);
+    // The lists take the room; this side is as wide as its texts.
+    group->Add(right, 0, wxEXPAND);
     return group;
 }
 

@@ -38,10 +38,11 @@ wxTextCtrl* MakeDigits(wxWindow* parent, int id, int maxLength)
                           DigitsValidator(maxLength));
 }
 
-// The page's minimum width is that of its widest label plus its widest check
-// box, which should fit the page area of the smallest frame; labels and check
-// boxes therefore keep no border on their right (the next control's own border
-// separates them), and labels wrap when the page is narrower still.
+// Labels and check boxes keep no border on their right (the next control's
+// own border separates them). The widest label beside the widest check box
+// would not fit the page area of the smallest frame: a check box therefore
+// follows its own label in a row across the grid (see CheckRow), and the
+// label column is as wide as the labels of the entry fields.
 const int kLabelSides = wxLEFT | wxTOP | wxBOTTOM;
 const int kLabelFlags = wxALIGN_CENTER_VERTICAL | kLabelSides;
 const int kFieldFlags = wxEXPAND | wxALL;
@@ -63,7 +64,6 @@ wxBEGIN_EVENT_TABLE(RouterSettingsPage, ConfigPage)
     EVT_TEXT(RouterSettingsPage::kIdCommandPrefix, RouterSettingsPage::OnText)
     EVT_TEXT(RouterSettingsPage::kIdTrunkPrefix, RouterSettingsPage::OnText)
     EVT_TIMER(RouterSettingsPage::kIdNoticeTimer, RouterSettingsPage::OnNoticeTimer)
-    EVT_SIZE(RouterSettingsPage::OnSize)
 wxEND_EVENT_TABLE()
 
 RouterSettingsPage::RouterSettingsPage(wxWindow* parent, DeviceConfig* config)
@@ -80,7 +80,6 @@ RouterSettingsPage::RouterSettingsPage(wxWindow* parent, DeviceConfig* config)
     grid->Add(BuildMiscGroup(), 0, wxEXPAND | wxTOP, 2);
 
     SetSizer(page);
-    labelWrapper.Fit(this);
     Layout();
 
     ApplyEnabling();
@@ -119,9 +118,7 @@ wxStaticBoxSizer* RouterSettingsPage::BuildInfoGroup()
     display = MakeCombo(box, kIdDisplay, Texts(&GetDisplayModeName));
     group->Add(display, 0, kFieldFlags, 3, new GridSpan(2));
 
-    Label(group, box, BV_TR("Ansagefunktion"));
-    announce = new wxCheckBox(box, kIdAnnounce, BV_TR("A&nbieter bei Anwahl ansagen"));
-    group->Add(announce, 0, kLabelFlags, 3, new GridSpan(2));
+    announce = CheckRow(group, box, BV_TR("Ansagefunktion"), kIdAnnounce, BV_TR("A&nbieter bei Anwahl ansagen"));
     return group;
 }
 
@@ -133,9 +130,8 @@ wxStaticBoxSizer* RouterSettingsPage::BuildClockGroup()
     clock = new wxTextCtrl(box, kIdClock, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
     group->Add(clock, 0, kFieldFlags, 3, new GridSpan(2));
 
-    Label(group, box, BV_TR("ISDN-Uhrzeit"));
-    ignoreIsdnTime = new wxCheckBox(box, kIdIgnoreIsdnTime, BV_TR("&ISDN-Zeit nicht als aktuelle Uhrzeit übernehmen"));
-    group->Add(ignoreIsdnTime, 0, kLabelFlags, 3, new GridSpan(2));
+    ignoreIsdnTime = CheckRow(group, box, BV_TR("ISDN-Uhrzeit"), kIdIgnoreIsdnTime,
+                              BV_TR("&ISDN-Zeit nicht als aktuelle Uhrzeit übernehmen"));
     return group;
 }
 
@@ -149,26 +145,22 @@ wxStaticBoxSizer* RouterSettingsPage::BuildMiscGroup()
     group->Add(new wxStaticText(box, wxID_ANY, wxEmptyString), 0, kLabelFlags, 3);
 
     Label(group, box, BV_TR("Amt-Präfi&x (leer = direktes Amt)"));
-    wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
     trunkPrefix = MakeDigits(box, kIdTrunkPrefix, 1);
     trunkPrefix->SetInitialSize(wxSize(50, -1));
-    row->Add(trunkPrefix, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
-    row->Add(new wxStaticText(box, wxID_ANY, BV_TR("ACHTUNG: Anleitung beachten. Standard ist leer.")), 0,
-             wxALIGN_CENTER_VERTICAL | wxALL, 3);
-    group->Add(row, 0, wxEXPAND, 0, new GridSpan(2));
+    group->Add(trunkPrefix, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+    group->Add(new wxStaticText(box, wxID_ANY, wxEmptyString), 0, kLabelFlags, 3);
+    // The warning is wider than the field columns: a row of its own.
+    group->Add(new wxStaticText(box, wxID_ANY, BV_TR("ACHTUNG: Anleitung beachten. Standard ist leer.")), 0,
+               kLabelFlags, 3, new GridSpan(3));
 
     Label(group, box, BV_TR("Ans&chlusstyp"));
     lineType = MakeCombo(box, kIdLineType, Texts(&GetLineTypeName));
     group->Add(lineType, 0, kFieldFlags, 3, new GridSpan(2));
 
-    Label(group, box, BV_TR("Standard-Anbieter"));
-    noDefaultPrefix = new wxCheckBox(box, kIdNoDefaultPrefix,
-                                     BV_TR("Präfix des &Standardanbieters nicht vorwählen (Std: Aus)"));
-    group->Add(noDefaultPrefix, 0, kLabelFlags, 3, new GridSpan(2));
-
-    Label(group, box, BV_TR("Deaktivierung S0-Bus"));
-    deactivateBus = new wxCheckBox(box, kIdDeactivateBus, BV_TR("ISDN-Bus wenn möglich d&eaktivieren (Standard: Aus)."));
-    group->Add(deactivateBus, 0, kLabelFlags, 3, new GridSpan(2));
+    noDefaultPrefix = CheckRow(group, box, BV_TR("Standard-Anbieter"), kIdNoDefaultPrefix,
+                               BV_TR("Präfix des &Standardanbieters nicht vorwählen (Std: Aus)"));
+    deactivateBus = CheckRow(group, box, BV_TR("Deaktivierung S0-Bus"), kIdDeactivateBus,
+                             BV_TR("ISDN-Bus wenn möglich d&eaktivieren (Standard: Aus)."));
     return group;
 }
 
@@ -209,13 +201,19 @@ void RouterSettingsPage::Fill()
 
 void RouterSettingsPage::Label(wxSizer* group, wxWindow* box, const wxString& text)
 {
-    labelWrapper.Add(AddLabel(group, box, text, nullptr, kLabelSides));
+    AddLabel(group, box, text, nullptr, kLabelSides);
 }
 
-void RouterSettingsPage::OnSize(wxSizeEvent& event)
+wxCheckBox* RouterSettingsPage::CheckRow(wxSizer* group, wxWindow* box, const wxString& label, int id,
+                                         const wxString& text)
 {
-    labelWrapper.Fit(this);
-    event.Skip();
+    // Label and check box side by side across all columns of the grid.
+    wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
+    AddLabel(row, box, label, nullptr, kLabelSides);
+    wxCheckBox* check = new wxCheckBox(box, id, text);
+    row->Add(check, 0, kLabelFlags, 3);
+    group->Add(row, 0, wxEXPAND, 0, new GridSpan(3));
+    return check;
 }
 
 void RouterSettingsPage::OnCheck(wxCommandEvent& event)

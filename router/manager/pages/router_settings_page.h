@@ -52,12 +52,11 @@ private:
     void OnCombo(wxCommandEvent& event);
     void OnText(wxCommandEvent& event);
     void OnNoticeTimer(wxTimerEvent& event);
-    void OnSize(wxSizeEvent& event);
     void Label(wxSizer* group, wxWindow* box, const wxString& text);
+    wxCheckBox* CheckRow(wxSizer* group, wxWindow* box, const wxString& label, int id, const wxString& text);
 
     bool ready = false;
     wxTimer noticeTimer;
-    LabelWrapper labelWrapper;
 
     wxCheckBox* lcrActive = nullptr;
     wxComboBox* profile = nullptr;

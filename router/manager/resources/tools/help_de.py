@@ -422,8 +422,9 @@ TOPICS = [
             ("Bedienung", [
                 ("Sortieren", "Ein Klick auf eine Spaltenüberschrift sortiert danach, ein zweiter kehrt die "
                  "Reihenfolge um. Frühere Sortierungen bleiben als zweites Kriterium erhalten."),
-                ("Spaltenbreite", "Ziehen Sie die Trennlinie in der Überschrift; die Breite bleibt "
-                 "gespeichert."),
+                ("Spaltenbreite", "Jede Spalte ist so breit wie ihre Überschrift und die Einträge der "
+                 "ersten Bildschirmseite. Ziehen Sie die Trennlinie in der Überschrift; die gezogene Breite "
+                 "bleibt gespeichert."),
                 ("Löschen", "Mit markierten Zeilen fragt der Manager „Nur die markierten Einträge "
                  "löschen?“ (Ja: nur diese, Nein: alle). Ohne Markierung fragt er „Wirklich alle Einträge "
                  "löschen?“."),

@@ -386,7 +386,8 @@ TOPICS = [
             ("Use", [
                 ("Sort", "Click a column heading to sort by it, again to reverse. Earlier sort choices stay "
                  "as tie-breakers."),
-                ("Column width", "Drag the divider in the heading; the width is remembered."),
+                ("Column width", "Each column is as wide as its heading and the entries of the first "
+                 "screenful. Drag the divider in the heading; the width you drag is remembered."),
                 ("Delete", "With rows marked the manager asks whether to delete only those (Yes) or all "
                  "(No); without a mark it asks whether to delete all entries."),
                 ("Print", "Prints the log in the order shown."),
