@@ -57,9 +57,19 @@ TEST(RetransmitTimer, CallbackMayTakeALockHeldByACallerOfSetTimeout)
     self = &t;
     t.SetTimeout(1);
     const auto start = steady_clock::now();
+    // The caller arms the timer under the link lock and keeps the lock past
+    // the deadline, so the callback is due (and waits for the lock) while the
+    // caller arms again; then the lock is let go long enough for the callback
+    // to run. Re-arming in a tight loop instead would move the deadline ahead
+    // for ever and starve the timer on a busy machine.
     while (fired < 5 && steady_clock::now() - start < seconds(5)) {
-        std::lock_guard<std::recursive_mutex> g(linkLock);
-        t.SetTimeout(1);
+        {
+            std::lock_guard<std::recursive_mutex> g(linkLock);
+            t.SetTimeout(1);
+            std::this_thread::sleep_for(milliseconds(3));
+            t.SetTimeout(1);
+        }
+        std::this_thread::sleep_for(milliseconds(3));
     }
     EXPECT_GE(fired, 5);
 }
