@@ -408,8 +408,9 @@ TOPICS = [
         "title": "Gesprächsprotokoll",
         "intro": [
             "Das Gerät schickt bei jeder Verbindung die Daten der seither geführten Gespräche mit. Der Manager "
-            "sammelt sie in der Datenbank „protocol.db“ im Programmordner; diese Seite zeigt alle "
-            "gespeicherten Gespräche.",
+            "sammelt sie in der Datenbank „protocol.db“ im Programmordner, bei einem installierten "
+            "Programm (dessen Ordner nicht beschreibbar ist) im Benutzerordner "
+            "„~/.local/share/brindeval-manager“; diese Seite zeigt alle gespeicherten Gespräche.",
         ],
         "sections": [
             ("Spalten", [

@@ -373,8 +373,9 @@ TOPICS = [
         "file": "protocol.htm",
         "title": "Call log",
         "intro": ["With every connection the device sends the records of the calls made since. The manager "
-                  "collects them in the database \"protocol.db\" in the program folder; this page lists them "
-                  "all."],
+                  "collects them in the database \"protocol.db\" in the program folder or, for an installed "
+                  "program (whose folder is not writable), in the user's folder "
+                  "\"~/.local/share/brindeval-manager\"; this page lists them all."],
         "sections": [
             ("Columns", [
                 ("Type", "Kind of call, for example outgoing or incoming, voice or data."),
