@@ -111,13 +111,20 @@ void MainFrame::NewConfiguration()
     BuildTree();
 }
 
-void MainFrame::OpenConfiguration()
+bool MainFrame::MayOpenDocument()
 {
+    // Opening replaces the pages: not from inside a dialog or command of a
+    // page, and not over changes the user wants to keep.
     if (!MayReplacePages()) {
         wxBell();
-        return;
+        return false;
     }
-    if (!ConfirmDiscard())
+    return ConfirmDiscard();
+}
+
+void MainFrame::OpenConfiguration()
+{
+    if (!MayOpenDocument())
         return;
     const wxString path = GetDocumentUi().ChooseFileToOpen();
     if (path.empty())
@@ -127,11 +134,7 @@ void MainFrame::OpenConfiguration()
 
 bool MainFrame::OpenConfigurationFile(const wxString& path)
 {
-    if (!MayReplacePages()) {
-        wxBell();
-        return false;
-    }
-    if (!ConfirmDiscard())
+    if (!MayOpenDocument())
         return false;
     // Saving later must reach the same file whatever the working directory.
     wxFileName absolute(path);

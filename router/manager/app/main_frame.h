@@ -72,6 +72,9 @@ private:
     // Loads path into a record of its own and adopts it; a file that cannot
     // be read is reported and leaves the document as it was.
     bool LoadDocument(const wxString& path);
+    // Whether a document may be opened now: pages may be replaced (a bell
+    // when not) and the user does not keep unsaved changes.
+    bool MayOpenDocument();
     // Construction steps.
     void CreateMenus();
     void CreateToolbar();
