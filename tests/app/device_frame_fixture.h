@@ -3,8 +3,8 @@
 // behind a pseudo-terminal, with the call records going into a store of the
 // test's own.
 #include "app/frame_fixture.h"
-#include "calllog/calllog_test_util.h"
-#include "com/serial_port_list.h"
+#include "calllog/store/calllog_test_util.h"
+#include "com/transport/serial_port_list.h"
 #include "support/devsim/pty_device.h"
 
 namespace bvtest {

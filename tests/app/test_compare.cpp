@@ -7,12 +7,12 @@
 //
 // With BV_DIALOG_SHOTS=<dir> the compare dialog is saved as
 // <dir>/compare_de.png and <dir>/compare_en.png (import from ImageMagick).
-#include "app/catalogs.h"
-#include "app/compare_dialog.h"
+#include "core/catalogs.h"
+#include "app/dialogs/compare_dialog.h"
 #include "app/device_frame_fixture.h"
 #include "app/test_document_support.h"
-#include "com/capi_settings_dialogs.h"
-#include "com/serial_settings_dialog.h"
+#include "com/ui/capi_settings_dialogs.h"
+#include "com/ui/serial_settings_dialog.h"
 #include "pages/numbers_page.h"
 #include "pages/router_settings_page.h"
 

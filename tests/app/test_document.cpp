@@ -3,12 +3,12 @@
 // lost, and saves that never lose the old file.
 #include "app/frame_fixture.h"
 #include "app/test_document_support.h"
-#include "calllog/calllog_test_util.h"
+#include "calllog/store/calllog_test_util.h"
 #include "config/vocabulary.h"
 #include "config/dialplan_store.h"
-#include "pages/cell_editors.h"
+#include "pages/base/cell_editors.h"
 #include "pages/pbx_settings_page.h"
-#include "pages/validators.h"
+#include "pages/base/validators.h"
 
 #include <wx/choicdlg.h>
 #include <wx/listbox.h>

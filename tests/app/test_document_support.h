@@ -2,8 +2,8 @@
 // Test doubles for the document commands: file selectors that answer with a
 // prepared path, printing that renders into bitmaps instead of a printer, and
 // a dialog hook that lets a test act on a particular modal dialog.
-#include "app/config_printout.h"
-#include "app/document_ui.h"
+#include "app/dialogs/config_printout.h"
+#include "app/dialogs/document_ui.h"
 #include "support/gui_test_util.h"
 
 #include <wx/bitmap.h>

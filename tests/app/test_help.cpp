@@ -2,7 +2,7 @@
 // both books, F1 opens the topic of the selected page, "Inhalt" the start
 // of the book.
 #include "app/frame_fixture.h"
-#include "app/program_dir.h"
+#include "core/program_dir.h"
 
 #include <wx/filesys.h>
 #include <wx/fs_arc.h>

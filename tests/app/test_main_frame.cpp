@@ -1,9 +1,9 @@
 // The real main frame: start state, enabling rules, link type, view toggles,
 // reads and the tree, page switching, device commands, closing.
 #include "app/frame_fixture.h"
-#include "app/pictures.h"
+#include "resources/pictures.h"
 #include "app/start_page.h"
-#include "calllog/callstatspage.h"
+#include "calllog/ui/callstatspage.h"
 
 #include <wx/statbmp.h>
 #include <wx/statusbr.h>

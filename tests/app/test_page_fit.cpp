@@ -3,10 +3,10 @@
 // sizers is no larger than the area, and no label, check box, radio button
 // or button of it gets less room than its text asks for (which would cut or
 // wrap it). The area scrolls a page that is larger, instead of clipping it.
-#include "app/catalogs.h"
+#include "core/catalogs.h"
 #include "app/frame_fixture.h"
 #include "app/test_document_support.h"
-#include "calllog/calllog_test_util.h"
+#include "calllog/store/calllog_test_util.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

@@ -1,7 +1,7 @@
 // The manager password on the real main frame: the prompt at start-up and
 // the change dialog, driven inside its own modal loop.
 #include "app/frame_fixture.h"
-#include "app/password.h"
+#include "core/password.h"
 #include "app/password_dialog.h"
 #include "app/test_document_support.h"
 

@@ -1,8 +1,8 @@
 // The real manager program with a password set: a wrong entry at the prompt
 // ends it, the right one lets it run. Keys are typed with xdotool into the
 // prompt on the test's display.
-#include "app/password.h"
-#include "app/settings.h"
+#include "core/password.h"
+#include "core/settings.h"
 #include "config/bvtext.h"
 
 #include <gtest/gtest.h>

@@ -18,8 +18,8 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
-#include "app/catalogs.h"
-#include "app/settings.h"
+#include "core/catalogs.h"
+#include "core/settings.h"
 #include "config/cp1252.h"
 #include "config/device_config.h"
 #include "config/dialplan_store.h"

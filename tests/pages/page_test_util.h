@@ -16,7 +16,7 @@
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
-#include "pages/money_text.h"
+#include "pages/base/money_text.h"
 #include "support/gui_test_util.h"
 
 namespace bvtest {

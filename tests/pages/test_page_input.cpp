@@ -11,7 +11,7 @@
 #include "app/modal_answer.h"
 #include "config/device_config.h"
 #include "pages/charge_settings_page.h"
-#include "pages/money_text.h"
+#include "pages/base/money_text.h"
 #include "pages/provider_page.h"
 #include "page_fixture.h"
 #include "page_test_util.h"

@@ -12,7 +12,7 @@
 #include "config/dialplan_store.h"
 #include "pages/charge_settings_page.h"
 #include "pages/device_info_page.h"
-#include "pages/money_text.h"
+#include "pages/base/money_text.h"
 #include "pages/numbers_page.h"
 #include "pages/provider_page.h"
 #include "pages/router_settings_page.h"

@@ -10,7 +10,7 @@
 #include <wx/uiaction.h>
 
 #include "config/vocabulary.h"
-#include "pages/cell_editors.h"
+#include "pages/base/cell_editors.h"
 #include "pages/extensions_page.h"
 #include "pages/new_extension_dialog.h"
 #include "test_pbx_util.h"

@@ -9,8 +9,8 @@
 #include <wx/radiobut.h>
 
 #include "config/report.h"
-#include "pages/cell_editors.h"
-#include "pages/money_text.h"
+#include "pages/base/cell_editors.h"
+#include "pages/base/money_text.h"
 #include "pages/pbx_settings_page.h"
 #include "test_pbx_util.h"
 

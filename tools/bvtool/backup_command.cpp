@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/safe_save.h"
+#include "core/safe_save.h"
 #include "config/config_diff.h"
 #include "config/config_file.h"
 #include "config/device_config.h"

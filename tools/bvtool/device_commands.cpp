@@ -5,11 +5,11 @@
 #include <map>
 #include <memory>
 
-#include "app/program_dir.h"
-#include "app/safe_save.h"
-#include "app/settings.h"
-#include "calllog/calllogdb.h"
-#include "com/bvcom.h"
+#include "core/program_dir.h"
+#include "core/safe_save.h"
+#include "core/settings.h"
+#include "calllog/store/calllogdb.h"
+#include "com/connection/bvcom.h"
 #include "config/config_file.h"
 #include "config/device_config.h"
 #include "config/vocabulary.h"

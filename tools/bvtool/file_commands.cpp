@@ -9,11 +9,11 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
-#include "app/catalogs.h"
-#include "app/program_dir.h"
-#include "app/safe_save.h"
-#include "calllog/callexport.h"
-#include "calllog/calllogdb.h"
+#include "core/catalogs.h"
+#include "core/program_dir.h"
+#include "core/safe_save.h"
+#include "calllog/store/callexport.h"
+#include "calllog/store/calllogdb.h"
 #include "config/config_file.h"
 #include "config/device_config.h"
 #include "config/dialplan_store.h"

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "calllog/dbhandle.h"
+#include "calllog/store/dbhandle.h"
 
 namespace bv {
 class DeviceConfig;

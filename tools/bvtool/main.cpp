@@ -7,7 +7,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "tools/bvtool/device_commands.h"
 #include "tools/bvtool/diff_command.h"
 #include "tools/bvtool/file_commands.h"

@@ -2,7 +2,7 @@
 // SIGINT and SIGTERM as a cancel: a long bvtool command asks CaughtSignal()
 // while it works and stops as the manager's "Abbrechen" would, leaving no
 // partial output file; it then exits with CancelledExit().
-#include "calllog/workprogress.h"
+#include "calllog/store/workprogress.h"
 
 namespace bvtool {
 

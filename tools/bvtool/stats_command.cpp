@@ -3,8 +3,8 @@
 #include <clocale>
 #include <cstdio>
 
-#include "calllog/callstats.h"
-#include "calllog/calltypes.h"
+#include "calllog/store/callstats.h"
+#include "calllog/store/calltypes.h"
 #include "config/vocabulary.h"
 #include "tools/bvtool/file_commands.h"
 #include "tools/bvtool/signals.h"

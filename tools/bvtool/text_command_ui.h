@@ -4,7 +4,7 @@
 // text at the end.
 #include <cstdio>
 
-#include "com/command_ui.h"
+#include "com/connection/command_ui.h"
 
 namespace bvtool {
 

@@ -10,8 +10,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "com/frame_codec.h"
-#include "com/protocol_messages.h"
+#include "com/link/frame_codec.h"
+#include "com/link/protocol_messages.h"
 
 namespace bvsim {
 

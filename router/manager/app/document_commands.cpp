@@ -8,10 +8,10 @@
 // a failed save leaves both the file and the mark as they were.
 #include "app/main_frame.h"
 
-#include "app/catalogs.h"
-#include "app/document_ui.h"
+#include "core/catalogs.h"
+#include "app/dialogs/document_ui.h"
 #include "app/manager_app.h"
-#include "app/safe_save.h"
+#include "core/safe_save.h"
 #include "config/bvtext.h"
 #include "config/device_config.h"
 #include "config/vocabulary.h"

@@ -2,10 +2,10 @@
 // (5015) and the topic of the page selected in the tree (5020, F1).
 #include "app/main_frame.h"
 
-#include "app/help_book.h"
+#include "core/help_book.h"
 #include "app/manager_app.h"
 #include "app/page_descriptor.h"
-#include "app/program_dir.h"
+#include "core/program_dir.h"
 
 #include <wx/filesys.h>
 #include <wx/fs_arc.h>

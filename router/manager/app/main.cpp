@@ -1,8 +1,8 @@
 // The manager program. The command line is read before the toolkit starts:
 // --help and --version answer without a display.
-#include "app/command_line.h"
+#include "core/command_line.h"
 #include "app/manager_app.h"
-#include "app/manager_dialogs.h"
+#include "app/dialogs/manager_dialogs.h"
 
 #include <cstdio>
 

@@ -6,9 +6,9 @@
 #include "app/manager_app.h"
 #include "app/page_descriptor.h"
 #include "app/page_host.h"
-#include "app/pictures.h"
-#include "app/settings.h"
-#include "com/bvcom.h"
+#include "resources/pictures.h"
+#include "core/settings.h"
+#include "com/connection/bvcom.h"
 #include "config/bvtext.h"
 #include "config/device_config.h"
 

@@ -9,11 +9,11 @@
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 
-#include "app/catalogs.h"
-#include "app/compare_dialog.h"
-#include "app/document_ui.h"
+#include "core/catalogs.h"
+#include "app/dialogs/compare_dialog.h"
+#include "app/dialogs/document_ui.h"
 #include "app/page_descriptor.h"
-#include "com/commands.h"
+#include "com/connection/commands.h"
 #include "config/bvtext.h"
 #include "config/config_diff.h"
 #include "config/device_config.h"

@@ -2,15 +2,15 @@
 // device commands, the link type and its settings, the automatic read.
 #include "app/main_frame.h"
 
-#include "app/catalogs.h"
+#include "core/catalogs.h"
 #include "config/vocabulary.h"
 #include "app/ids.h"
-#include "app/settings.h"
-#include "com/commands.h"
+#include "core/settings.h"
+#include "com/connection/commands.h"
 #include "config/bvtext.h"
 #include "config/config_file.h"
 #include "config/device_config.h"
-#include "pages/page_util.h"
+#include "pages/base/page_util.h"
 
 #include <wx/log.h>
 #include <wx/menu.h>

@@ -3,8 +3,8 @@
 // and the about box (5014). A failed command is reported by the command layer.
 #include "app/main_frame.h"
 
-#include "app/manager_dialogs.h"
-#include "com/commands.h"
+#include "app/dialogs/manager_dialogs.h"
+#include "com/connection/commands.h"
 #include "config/device_config.h"
 
 using namespace bv;

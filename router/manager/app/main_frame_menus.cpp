@@ -2,8 +2,8 @@
 #include "app/main_frame.h"
 
 #include "app/ids.h"
-#include "app/pictures.h"
-#include "app/settings.h"
+#include "resources/pictures.h"
+#include "core/settings.h"
 #include "config/bvtext.h"
 
 #include <wx/accel.h>

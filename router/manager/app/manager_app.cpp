@@ -1,11 +1,11 @@
 #include "app/manager_app.h"
 
-#include "app/catalogs.h"
-#include "app/crash_report.h"
+#include "core/catalogs.h"
+#include "core/crash_report.h"
 #include "app/main_frame.h"
-#include "app/program_dir.h"
-#include "app/settings.h"
-#include "calllog/calllogdb.h"
+#include "core/program_dir.h"
+#include "core/settings.h"
+#include "calllog/store/calllogdb.h"
 #include "config/bvtext.h"
 
 #include <wx/filename.h>

@@ -2,8 +2,8 @@
 // A descriptor whose page does not exist yet returns null (empty page area).
 #include "app/page_descriptor.h"
 #include "app/start_page.h"
-#include "calllog/calllogpage.h"
-#include "calllog/callstatspage.h"
+#include "calllog/ui/calllogpage.h"
+#include "calllog/ui/callstatspage.h"
 #include "pages/charge_settings_page.h"
 #include "pages/device_info_page.h"
 #include "pages/extensions_page.h"

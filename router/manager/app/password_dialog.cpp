@@ -2,8 +2,8 @@
 #include "app/password_dialog.h"
 
 #include "app/main_frame.h"
-#include "app/password.h"
-#include "app/settings.h"
+#include "core/password.h"
+#include "core/settings.h"
 #include "config/bvtext.h"
 
 #include <wx/msgdlg.h>

@@ -2,8 +2,8 @@
 // printer with its print dialog.
 #include "app/main_frame.h"
 
-#include "app/config_printout.h"
-#include "app/document_ui.h"
+#include "app/dialogs/config_printout.h"
+#include "app/dialogs/document_ui.h"
 #include "config/device_config.h"
 
 using namespace bv;

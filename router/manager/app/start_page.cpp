@@ -1,6 +1,6 @@
 #include "app/start_page.h"
 
-#include "app/pictures.h"
+#include "resources/pictures.h"
 
 #include <wx/sizer.h>
 #include <wx/statbmp.h>

@@ -5,8 +5,8 @@
 
 #include "config/bvtext.h"
 #include "config/device_config.h"
-#include "pages/money_text.h"
-#include "pages/page_util.h"
+#include "pages/base/money_text.h"
+#include "pages/base/page_util.h"
 
 namespace bv {
 

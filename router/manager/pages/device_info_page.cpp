@@ -4,7 +4,7 @@
 
 #include "config/bvtext.h"
 #include "config/device_config.h"
-#include "pages/page_util.h"
+#include "pages/base/page_util.h"
 
 namespace bv {
 

@@ -1,7 +1,7 @@
 #pragma once
 // "Least Cost Router" / "Information": what the configuration says about the
 // device itself, read-only.
-#include "pages/config_page.h"
+#include "pages/base/config_page.h"
 
 namespace bv {
 

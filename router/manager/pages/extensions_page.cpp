@@ -11,11 +11,11 @@
 #include "config/device_config.h"
 #include "config/dialplan_store.h"
 #include "config/vocabulary.h"
-#include "pages/cell_editors.h"
-#include "pages/grid_sizers.h"
+#include "pages/base/cell_editors.h"
+#include "pages/base/grid_sizers.h"
 #include "pages/new_extension_dialog.h"
 #include "pages/pbx_page_util.h"
-#include "pages/validators.h"
+#include "pages/base/validators.h"
 
 namespace bv {
 

@@ -14,7 +14,7 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-#include "pages/config_page.h"
+#include "pages/base/config_page.h"
 #include "pages/pbx_page_util.h"
 
 namespace bv {

@@ -8,7 +8,7 @@
 
 #include "config/bvtext.h"
 #include "config/vocabulary.h"
-#include "pages/validators.h"
+#include "pages/base/validators.h"
 
 namespace bv {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <wx/grid.h>
 
-#include "pages/config_page.h"
+#include "pages/base/config_page.h"
 
 namespace bv {
 

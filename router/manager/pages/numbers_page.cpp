@@ -4,8 +4,8 @@
 
 #include "config/bvtext.h"
 #include "config/device_config.h"
-#include "pages/page_util.h"
-#include "pages/validators.h"
+#include "pages/base/page_util.h"
+#include "pages/base/validators.h"
 
 namespace bv {
 

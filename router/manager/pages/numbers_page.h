@@ -3,7 +3,7 @@
 // the line (written through on every change), and the programming MSN (shown).
 #include <wx/textctrl.h>
 
-#include "pages/config_page.h"
+#include "pages/base/config_page.h"
 
 namespace bv {
 

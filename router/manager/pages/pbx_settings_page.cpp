@@ -11,8 +11,8 @@
 #include "config/device_config.h"
 #include "config/dialplan_store.h"
 #include "config/vocabulary.h"
-#include "pages/cell_editors.h"
-#include "pages/grid_sizers.h"
+#include "pages/base/cell_editors.h"
+#include "pages/base/grid_sizers.h"
 #include "pages/pbx_page_util.h"
 #include "pages/pin_prompt.h"
 

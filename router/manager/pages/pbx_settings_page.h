@@ -14,8 +14,8 @@
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
-#include "pages/config_page.h"
-#include "pages/validators.h"
+#include "pages/base/config_page.h"
+#include "pages/base/validators.h"
 
 namespace bv {
 

@@ -13,7 +13,7 @@
 #include "config/cp1252.h"
 #include "config/device_config.h"
 #include "config/vocabulary.h"
-#include "pages/page_util.h"
+#include "pages/base/page_util.h"
 
 #ifndef BV_PROVIDER_LIST_URL
 #define BV_PROVIDER_LIST_URL ""

@@ -5,7 +5,7 @@
 #include <vector>
 #include <wx/grid.h>
 
-#include "pages/config_page.h"
+#include "pages/base/config_page.h"
 
 namespace bv {
 

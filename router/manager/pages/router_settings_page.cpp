@@ -7,9 +7,9 @@
 #include "config/device_config.h"
 #include "config/dialplan_store.h"
 #include "config/vocabulary.h"
-#include "pages/grid_sizers.h"
-#include "pages/page_util.h"
-#include "pages/validators.h"
+#include "pages/base/grid_sizers.h"
+#include "pages/base/page_util.h"
+#include "pages/base/validators.h"
 
 namespace bv {
 

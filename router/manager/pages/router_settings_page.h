@@ -7,8 +7,8 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
-#include "pages/config_page.h"
-#include "pages/page_util.h"
+#include "pages/base/config_page.h"
+#include "pages/base/page_util.h"
 
 namespace bv {
 

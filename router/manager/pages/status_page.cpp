@@ -7,9 +7,9 @@
 #include "config/bvtext.h"
 #include "config/device_config.h"
 #include "config/report.h"
-#include "pages/grid_sizers.h"
-#include "pages/money_text.h"
-#include "pages/page_util.h"
+#include "pages/base/grid_sizers.h"
+#include "pages/base/money_text.h"
+#include "pages/base/page_util.h"
 
 namespace bv {
 

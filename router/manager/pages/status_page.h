@@ -6,7 +6,7 @@
 #include <wx/string.h>
 
 #include "config/vocabulary.h"
-#include "pages/config_page.h"
+#include "pages/base/config_page.h"
 
 namespace bv {
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "com/call_record.h"
-#include "com/link_control.h"
-#include "com/protocol.h"
+#include "com/link/call_record.h"
+#include "com/link/link_control.h"
+#include "com/link/protocol.h"
 #include "config/device_config.h"
 
 namespace bvsim {

@@ -11,7 +11,7 @@
 #include <set>
 #include <vector>
 
-#include "com/retransmit_timer.h"
+#include "com/link/retransmit_timer.h"
 
 namespace bvsim {
 

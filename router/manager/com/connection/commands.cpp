@@ -1,0 +1,111 @@
+// The command entry points: one command at a time, the user's busy display
+// (busy cursor and, for reads and writes, the transfer dialog), the command,
+// and the user's error message on failure. What the user sees goes through
+// the connection's CommandUi, so the same lines run in the manager and in
+// the command-line tool.
+#include "com/connection/commands.h"
+
+#include "config/bvtext.h"
+
+#include <wx/log.h>
+#include <wx/thread.h>
+
+using bv::CommandUi;
+
+void CBVCom::SetTransferStatus(const wxString& text, bool final)
+{
+    // The display belongs to the command's thread; a status raised on the
+    // retransmission timer thread is not shown (the next one on the
+    // command's thread replaces it anyway).
+    if (wxThread::IsMain())
+        Ui().SetStatus(text, final);
+}
+
+void CBVCom::OnProgress(unsigned position, unsigned range)
+{
+    if (wxThread::IsMain())
+        Ui().ShowProgress(position, range);
+    else
+        m_pending.Set(position, range); // never touch the display from the timer thread
+}
+
+bool CBVCom::CancelRequested()
+{
+    if (!m_cancel && m_running && wxThread::IsMain() && Ui().CancelRequested())
+        m_cancel = true;
+    return m_cancel;
+}
+
+void CBVCom::DeliverProgress()
+{
+    unsigned position = 0, range = 0;
+    if (m_pending.Take(&position, &range))
+        Ui().ShowProgress(position, range);
+    Ui().Pump();
+}
+
+int CBVCom::Execute(CommandUi::Kind kind, bv::DeviceConfig* config, const std::function<int()>& command,
+                    const wxString& errorText)
+{
+    // One command at a time: a command started while another one runs (from
+    // a timer or an event handled while the first one waits) is refused.
+    if (m_running) {
+        wxLogMessage(wxT("Command refused: another command is running"));
+        return bv::kCommandFailure;
+    }
+    m_running = true;
+    m_cancel = false;
+    m_config = config;
+    CommandUi& ui = Ui();
+    wxString title;
+    if (kind == CommandUi::Kind::Read)
+        title = BV_TR("Daten auslesen...");
+    else if (kind == CommandUi::Kind::Write)
+        title = BV_TR("Daten schreiben...");
+    ui.BeginCommand(kind, title);
+    m_result = command();
+    if (m_result != bv::kCommandSuccess && m_cancel) {
+        wxLogMessage(wxT("Command cancelled"));
+        m_result = bv::kCommandCancelled;
+    }
+    ui.EndCommand(m_result, errorText);
+    m_running = false;
+    return m_result;
+}
+
+int CBVCom::ReadConfig(bv::DeviceConfig* config)
+{
+    return Execute(CommandUi::Kind::Read, config, [this, config] { return GetConfig(config); },
+                   BV_TR("Beim Lesen der Daten ist ein Fehler aufgetreten!"));
+}
+
+int CBVCom::WriteConfig(bv::DeviceConfig* config)
+{
+    return Execute(CommandUi::Kind::Write, config, [this, config] { return PutConfig(config); },
+                   BV_TR("Beim Schreiben der Daten ist ein Fehler aufgetreten!"));
+}
+
+int CBVCom::RunCommand(bv::DeviceConfig* config, const std::function<int()>& command)
+{
+    return Execute(CommandUi::Kind::Command, config, command,
+                   BV_TR("Beim Senden des Befehls ist ein Fehler aufgetreten!"));
+}
+
+int CBVCom::RunClearLast(bv::DeviceConfig* config) { return RunCommand(config, [this] { return ClearLast(); }); }
+int CBVCom::RunClearAll(bv::DeviceConfig* config) { return RunCommand(config, [this] { return ClearAll(); }); }
+int CBVCom::RunUpdate(bv::DeviceConfig* config) { return RunCommand(config, [this] { return Update(); }); }
+int CBVCom::RunDefaults(bv::DeviceConfig* config) { return RunCommand(config, [this] { return Defaults(); }); }
+int CBVCom::RunAutoConf(bv::DeviceConfig* config) { return RunCommand(config, [this] { return AutoConf(); }); }
+int CBVCom::RunTraceOn(bv::DeviceConfig* config) { return RunCommand(config, [this] { return TraceOn(); }); }
+int CBVCom::RunTraceOff(bv::DeviceConfig* config) { return RunCommand(config, [this] { return TraceOff(); }); }
+
+int CBVCom::RunClearProvider(bv::DeviceConfig* config, const wxString& provider)
+{
+    const wxString text = provider.empty() ? wxString(wxT("*")) : provider;
+    return RunCommand(config, [this, &text] { return ClearProvider(text); });
+}
+
+int CBVCom::RunDateTime(bv::DeviceConfig* config, const bv::CivilTime& moment)
+{
+    return RunCommand(config, [this, &moment] { return DateTime(moment); });
+}

@@ -1,0 +1,109 @@
+#pragma once
+// One device command over the framed link (serial cable or ISDN B channel),
+// without any window or port: LinkControl and DeviceProtocol wired together.
+// The connection (or a command-line tool, or a test) supplies the transport
+// as a byte writer, feeds received bytes in, and waits while Running().
+//
+//   session.SetWriter([&](const uint8_t* b, size_t n) { port.Write(b, n); });
+//   session.BeginRead(config);
+//   while (session.Running()) { n = port.Read(buf, 64, 100); session.OnReceived(buf, n); }
+//   result = session.Result();
+//
+// The link's T1 runs on a RetransmitTimer owned by the session unless a
+// timer is injected (tests use a virtual clock). When the link goes down the
+// received call records are stored (once) and Running() turns false; that
+// may happen on the timer thread.
+//
+// T1 covers only what the manager has outstanding. The waiting loop calls
+// Supervise() after every read, so that a device that falls silent while
+// the manager waits for its next message (nothing outstanding, T1 stopped)
+// ends the command after kInactivityMs; a transport that fails or hangs up
+// calls Abort(), and the user's cancel calls Cancel().
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "com/link/link_control.h"
+#include "com/link/protocol.h"
+#include "com/link/retransmit_timer.h"
+
+namespace bv {
+
+class LinkSession : public LinkOwner, public ProtocolHost
+{
+public:
+    using Writer = std::function<void(const std::uint8_t*, std::size_t)>;
+
+    // variant: Serial or Isdn (the direct CAPI connection has no link).
+    using Clock = std::chrono::steady_clock;
+
+    // A device with anything outstanding repeats it every T1 and gives up
+    // after N2 repeats: (N2 + 2) x T1 without one good frame means that the
+    // device is gone or has dropped the transaction.
+    static constexpr unsigned kInactivityMs = (link::kN2 + 2) * link::kT1Ms;
+    // How long a cancelled command waits for the device's answer to its DISC.
+    static constexpr unsigned kCancelGraceMs = 400;
+
+    explicit LinkSession(LinkVariant variant = LinkVariant::Serial, TimeoutTimer* timer = nullptr);
+    ~LinkSession() override;
+
+    void SetWriter(Writer writer) { m_writer = std::move(writer); }
+    void SetObserver(TransferObserver* observer) { m_protocol.SetObserver(observer); }
+    // Whether the call records go into the store when the link goes down
+    // (default true).
+    void SetStoreCallRecords(bool store) { m_storeCalls = store; }
+
+    // Each prepares the protocol, opens the link and queues the first message.
+    void BeginRead(DeviceConfig& config);
+    void BeginWrite(DeviceConfig& config);
+    void BeginCommand(DeviceConfig* config, const std::vector<std::uint8_t>& commandBytes);
+
+    void OnReceived(const std::uint8_t* bytes, std::size_t size) { m_link.OnReceived(bytes, size); }
+    bool Running() const { return m_running; }
+    int Result() const { return m_protocol.Result(); }
+    // Ends a running command at once (link down without disconnect; the call
+    // records received so far are stored): a transport that failed or hung
+    // up, a device gone silent, a cancel without answer.
+    void Abort();
+
+    // On the waiting loop's thread, after every read: ends the command when
+    // no good frame arrived for the inactivity time, or when a cancel's
+    // grace time is over.
+    void Supervise(Clock::time_point now = Clock::now());
+    // The user cancelled: a link that is up is disconnected (DISC) and gets
+    // kCancelGraceMs for the device's answer; otherwise the link is aborted.
+    void Cancel(Clock::time_point now = Clock::now());
+    bool CancelRequested() const { return m_cancelled; }
+
+    LinkControl& Link() { return m_link; }
+    DeviceProtocol& Protocol() { return m_protocol; }
+
+    // LinkOwner
+    void Write(const std::uint8_t* bytes, std::size_t size) override;
+    void OnLinkUp() override;
+    void OnLinkDown() override;
+    void OnPayload(const std::uint8_t* bytes, std::size_t size) override;
+    void OnAck(int nr) override;
+    // ProtocolHost
+    void SendPayload(const std::uint8_t* bytes, std::size_t size) override;
+    void Finish() override;
+
+private:
+    void Begin(DeviceConfig* config, DeviceProtocol::Mode mode);
+
+    LinkVariant m_variant;
+    LinkControl m_link;
+    DeviceProtocol m_protocol;
+    std::unique_ptr<RetransmitTimer> m_ownTimer;
+    Writer m_writer;
+    std::atomic<bool> m_running{false};
+    bool m_storeCalls = true;
+    // Supervision, on the waiting loop's thread.
+    unsigned m_lastFrames = 0;
+    Clock::time_point m_lastActivity{};
+    Clock::time_point m_cancelDeadline{};
+    std::atomic<bool> m_cancelled{false};
+};
+
+} // namespace bv

@@ -1,0 +1,274 @@
+// bvtool's device subcommands as a user runs them, against the simulated
+// device on a pseudo-terminal: a backup read into a file, sending it back, a
+// command with its argument, and the exit codes of bad usage and failure.
+#include <gtest/gtest.h>
+
+#include "calllog/store/calllog_test_util.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <algorithm>
+#include <chrono>
+#include <vector>
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+#include "config/device_config.h"
+#include "config/dialplan_store.h"
+#include "tools/devsim/sim_host.h"
+
+namespace {
+
+class BvtoolDevice : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        wxString bin, home;
+        ASSERT_TRUE(wxGetEnv(wxT("BV_BIN_DIR"), &bin));
+        wxGetEnv(wxT("HOME"), &home);
+        tool = std::string(bin.utf8_str()) + "/bvtool";
+        dir = std::string(home.utf8_str()) + "/bvtool-test";
+        wxFileName::Rmdir(wxString::FromUTF8(dir), wxPATH_RMDIR_RECURSIVE);
+        wxFileName::Mkdir(wxString::FromUTF8(dir), 0700, wxPATH_MKDIR_FULL);
+        ASSERT_TRUE(host.Ok());
+        host.App().LoadSample(1025);
+        host.Start();
+    }
+    void TearDown() override { host.Stop(); }
+
+    // Exit code of bvtool with the arguments (output kept in dir/out.txt;
+    // with stdoutOnly the standard error goes to dir/err.txt).
+    int Run(const std::string& args, bool stdoutOnly = false)
+    {
+        const std::string cmd = "XDG_CONFIG_HOME='" + dir + "' '" + tool + "' " + args + " --calllog '" + dir +
+                                "' > '" + dir + "/out.txt' " + (stdoutOnly ? "2> '" + dir + "/err.txt'" : "2>&1");
+        const int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string Port() const { return "'" + host.SlavePath() + "'"; }
+
+    bvsim::PtySimHost host;
+    std::string tool, dir;
+};
+
+TEST_F(BvtoolDevice, BackupReadAndSendBack)
+{
+    const std::string file = dir + "/backup.cnf";
+    ASSERT_EQ(Run("read " + Port() + " '" + file + "'"), 0);
+    bv::DeviceConfig saved;
+    ASSERT_TRUE(saved.Load(wxString::FromUTF8(file)));
+    EXPECT_EQ(saved.GetDeviceType(), 1025u);
+    {
+        auto lock = host.Lock();
+        EXPECT_EQ(0, std::memcmp(saved.GetHeaderBlock(), host.App().Image().GetHeaderBlock(), bv::kHeaderSize));
+        EXPECT_EQ(0, std::memcmp(saved.GetMainBlock(), host.App().Image().GetMainBlock(), bv::kMainSize));
+    }
+    EXPECT_FALSE(saved.GetTraceBytes().empty()); // the trace lines are part of the backup
+    EXPECT_TRUE(wxFileExists(wxString::FromUTF8(dir + "/protocol.db"))); // the calls, where asked
+
+    ASSERT_EQ(Run("write " + Port() + " '" + file + "'"), 0);
+    auto lock = host.Lock();
+    EXPECT_EQ(host.App().WrittenMain().size(), bv::kMainSize);
+    EXPECT_EQ(0, std::memcmp(host.App().WrittenHeader().data(), saved.GetHeaderBlock(), bv::kHeaderSize));
+}
+
+// A configuration whose dial-plan store fails its check (here a numbering
+// plan whose first node points back at itself) is refused before the port
+// is opened: exit 1 with an error line, and the device sees nothing.
+TEST_F(BvtoolDevice, WriteRefusesADamagedDialPlanStore)
+{
+    bv::DeviceConfig pbx;
+    pbx.ApplyDefaults(1025);
+    const bv::DialPlanStore& store = pbx.GetDialPlanStore();
+    const std::uint16_t head = store.ListHeadValue(bv::DialPlanStore::kDialCodeList);
+    const std::uint8_t self[2] = {std::uint8_t(head & 0xFF), std::uint8_t(head >> 8)};
+    pbx.WriteMainBytes(2 * (store.PoolBase() + head), self, 2);
+    ASSERT_FALSE(pbx.GetDialPlanStore().CheckInvariants());
+    const std::string file = dir + "/damaged.cnf";
+    ASSERT_TRUE(pbx.Save(wxString::FromUTF8(file)));
+
+    EXPECT_EQ(Run("write " + Port() + " '" + file + "'"), 1);
+    std::ifstream in(dir + "/out.txt");
+    const std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(out.find("damaged.cnf: the dial-plan store of the main block is damaged"), std::string::npos) << out;
+    EXPECT_NE(out.find("nothing sent"), std::string::npos) << out;
+    // Give any stray bytes time to arrive before asking the simulator.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    auto lock = host.Lock();
+    EXPECT_EQ(host.FramesIn(), 0u);
+    EXPECT_EQ(host.WritesTaken(), 0);
+    EXPECT_TRUE(host.App().Blocks().empty());
+    EXPECT_TRUE(host.App().WrittenHeader().empty());
+}
+
+TEST_F(BvtoolDevice, CommandsWithArgumentsAndExitCodes)
+{
+    ASSERT_EQ(Run("command " + Port() + " clearprovider 010"), 0);
+    ASSERT_EQ(Run("command " + Port() + " datetime '2026-12-24 18:30:05'"), 0);
+    {
+        auto lock = host.Lock();
+        ASSERT_EQ(host.App().Commands().size(), 2u);
+        EXPECT_EQ(host.App().Commands()[0], (bvsim::Bytes{0x02, 0x03, '0', '1', '0'}));
+        EXPECT_EQ(host.App().Commands()[1].front(), 0x06);
+    }
+    // Bad usage: 2, nothing sent.
+    EXPECT_EQ(Run("--calllog"), 2);
+    EXPECT_EQ(Run("command " + Port() + " frobnicate"), 2);
+    EXPECT_EQ(Run("command " + Port() + " datetime tomorrow"), 2);
+    EXPECT_EQ(Run("read " + Port()), 2);
+    EXPECT_EQ(Run("read COM0 x.cnf"), 2);
+    {
+        auto lock = host.Lock();
+        EXPECT_EQ(host.App().Commands().size(), 2u);
+    }
+    // Failures: 1 with the error text.
+    EXPECT_EQ(Run("write " + Port() + " '" + dir + "/missing.cnf'"), 1);
+    EXPECT_EQ(Run("read '" + dir + "/no-such-port' '" + dir + "/x.cnf'"), 1);
+    EXPECT_FALSE(wxFileExists(wxString::FromUTF8(dir + "/x.cnf")));
+}
+
+// Backups: the first run saves, a device whose configuration has not
+// changed (only its clock and statistics) saves nothing, a changed one saves
+// a second file with what the device holds, and --keep prunes only that
+// device's backups. A failure writes and deletes nothing.
+TEST_F(BvtoolDevice, BackupSavesOnlyChangesAndPrunesThatDevicesFiles)
+{
+    const std::string bk = dir + "/bk";
+    ASSERT_TRUE(wxFileName::Mkdir(wxString::FromUTF8(bk), 0700));
+    auto output = [this] {
+        std::ifstream in(dir + "/out.txt");
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    auto files = [&bk] {
+        wxArrayString names;
+        wxDir::GetAllFiles(wxString::FromUTF8(bk), &names, wxEmptyString, wxDIR_FILES);
+        std::vector<std::string> out;
+        for (const wxString& n : names)
+            out.push_back(std::string(wxFileName(n).GetFullName().utf8_str()));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    // Another device's backup and an unrelated file stay whatever happens.
+    bv::DeviceConfig other;
+    other.ApplyDefaults(1026);
+    ASSERT_TRUE(other.Save(wxString::FromUTF8(bk + "/BV-X-1-20200101-000000.cnf")));
+    std::ofstream(bk + "/notes.txt") << "keep me\n";
+
+    ASSERT_EQ(Run("backup " + Port() + " '" + bk + "'", true), 0) << output();
+    const std::string first = output();
+    ASSERT_EQ(first.rfind("saved BV-T-7781-", 0), 0u) << first;
+    const std::string firstName = first.substr(6, first.find('\n') - 6);
+    EXPECT_EQ(files().size(), 3u);
+
+    {
+        auto lock = host.Lock();
+        const std::uint8_t later[4] = {0x11, 0x22, 0x33, 0x44};
+        host.App().Image().WriteHeaderBytes(bv::hdr::deviceClock, later, 4);
+        host.App().Image().WriteHeaderBytes(bv::hdr::totalCharges, later, 4);
+    }
+    ASSERT_EQ(Run("backup " + Port() + " '" + bk + "'", true), 0) << output();
+    EXPECT_EQ(output(), "unchanged since " + firstName + "\n");
+    EXPECT_EQ(files().size(), 3u);
+
+    {
+        auto lock = host.Lock();
+        host.App().Image().SetMaxAttempts(7);
+    }
+    ASSERT_EQ(Run("backup " + Port() + " '" + bk + "'", true), 0) << output();
+    const std::string second = output();
+    ASSERT_EQ(second.rfind("saved BV-T-7781-", 0), 0u) << second;
+    const std::string secondName = second.substr(6, second.find('\n') - 6);
+    EXPECT_NE(secondName, firstName);
+    EXPECT_EQ(files().size(), 4u);
+    // The new backup is what a plain read of the device gives, byte for byte.
+    ASSERT_EQ(Run("read " + Port() + " '" + dir + "/plain.cnf'"), 0) << output();
+    std::ifstream a(bk + "/" + secondName, std::ios::binary), b(dir + "/plain.cnf", std::ios::binary);
+    const std::string backupBytes((std::istreambuf_iterator<char>(a)), std::istreambuf_iterator<char>());
+    const std::string readBytes((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(backupBytes, readBytes);
+    bv::DeviceConfig saved;
+    ASSERT_TRUE(saved.Load(wxString::FromUTF8(bk + "/" + secondName)));
+    EXPECT_EQ(saved.GetMaxAttempts(), 7u);
+
+    // Failures: no directory, no device. Nothing is written or deleted.
+    EXPECT_EQ(Run("backup " + Port() + " '" + dir + "/missing'"), 1);
+    EXPECT_EQ(Run("backup '" + dir + "/no-such-port' '" + bk + "' --keep 1"), 1);
+    EXPECT_EQ(files().size(), 4u);
+    EXPECT_EQ(Run("backup " + Port() + " '" + bk + "' --keep 0"), 2);
+    EXPECT_EQ(Run("read " + Port() + " x.cnf --keep 3"), 2);
+
+    // --keep 1 --always: a third backup, the device's two older ones pruned.
+    ASSERT_EQ(Run("backup " + Port() + " '" + bk + "' --keep 1 --always", true), 0) << output();
+    const std::string third = output();
+    EXPECT_NE(third.find(", pruned 2\n"), std::string::npos) << third;
+    const std::string thirdName = third.substr(6, third.find(',') - 6);
+    EXPECT_EQ(files(), (std::vector<std::string>{thirdName, "BV-X-1-20200101-000000.cnf",
+                                                 "notes.txt"}));
+}
+
+// SIGINT during a read of 10 000 call records: bvtool ends within a second
+// with 130, the file named for the backup keeps its old content, and the
+// store is sound with a prefix of the calls; SIGTERM ends a silent wait the
+// same way (143).
+TEST_F(BvtoolDevice, SignalsCancelTheCommandAndLeaveTheOutputAlone)
+{
+    {
+        auto lock = host.Lock();
+        host.App().LoadSample(1);
+        host.App().CallRecords() = bvsim::MakeCallRecords(10000);
+    }
+    host.SetLineSpeed(1000000); // about 7 s for the whole read
+    const std::string file = dir + "/backup.cnf";
+    {
+        std::FILE* f = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("the previous backup", f);
+        std::fclose(f);
+    }
+    struct Case
+    {
+        int signal;
+        int exitCode;
+        bool silent;
+    } cases[] = {{SIGINT, 130, false}, {SIGTERM, 143, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.signal);
+        host.SetStall(c.silent ? 1 : -1, false);
+        const std::string cmd = "exec env XDG_CONFIG_HOME='" + dir + "' '" + tool + "' read " + Port() + " '" + file +
+                                "' --calllog '" + dir + "' > '" + dir + "/out.txt' 2>&1";
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        ::kill(pid, c.signal);
+        const auto signalled = std::chrono::steady_clock::now();
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(1));
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.exitCode);
+
+        std::ifstream in(file, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the previous backup");
+        EXPECT_EQ(bvtest::StoreValue("PRAGMA integrity_check", wxString::FromUTF8(dir)), "ok");
+    }
+    // The interrupted read stored its calls so far: records 1..n, each once.
+    const int stored = bvtest::ExpectSoundStoreWithPrefixOfCalls(wxString::FromUTF8(dir));
+    EXPECT_GT(stored, 0);
+    EXPECT_LT(stored, 10000);
+}
+
+} // namespace

@@ -1,0 +1,246 @@
+// The connection classes' own behaviour and the command entry points: every
+// command of the base class logs its "Unhandled" text and fails; failures
+// reach the user as one error message; the ISDN link disables the device
+// commands in remote-change mode.
+#include "app/modal_answer.h"
+#include "core/settings.h"
+#include "com/connection/commands.h"
+#include "com/ui/gui_command_ui.h"
+#include "config/bvtext.h"
+#include "config/device_config.h"
+
+#include <gtest/gtest.h>
+#include <wx/config.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/utils.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Collects the log messages of one test.
+class LogCollector : public wxLog
+{
+public:
+    LogCollector() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~LogCollector() override { wxLog::SetActiveTarget(m_previous); }
+    std::vector<std::pair<wxLogLevel, std::string>> lines;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override
+    {
+        lines.emplace_back(level, std::string(msg.utf8_str()));
+    }
+
+private:
+    wxLog* m_previous;
+};
+
+class BvComTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        wxString home;
+        wxGetEnv(wxT("HOME"), &home);
+        wxFileName::Rmdir(home + wxT("/bvcom-test"), wxPATH_RMDIR_RECURSIVE);
+        wxSetEnv(wxT("XDG_CONFIG_HOME"), home + wxT("/bvcom-test"));
+        wxSetEnv(BV_U8(bv::settings::kGlobalFileVariable), home + wxT("/bvcom-test/global.conf"));
+        previous = bv::settings::InstallSettingsStore();
+        // The manager's windows show what the commands report; the serial
+        // connection finds no device (a port that does not exist fails at once).
+        bv::InstallGuiCommandUi();
+        bv::settings::Write(bv::settings::ComDevice, wxT("/dev/bv-test-no-such-port"));
+    }
+    void TearDown() override { bv::settings::RestoreSettingsStore(previous); }
+
+    wxConfigBase* previous = nullptr;
+};
+
+TEST_F(BvComTest, EveryBaseCommandLogsItsUnhandledTextAndFails)
+{
+    CBVCom com;
+    bv::DeviceConfig config;
+    struct Case { const char* log; std::function<int()> run; };
+    const std::vector<Case> cases = {
+        {"Unhandled GetConfig command", [&] { return com.GetConfig(&config); }},
+        {"Unhandled PutConfig command", [&] { return com.PutConfig(&config); }},
+        {"Unhandled ClearLast command", [&] { return com.ClearLast(); }},
+        {"Unhandled ClearAll command", [&] { return com.ClearAll(); }},
+        {"Unhandled ClearProvider command", [&] { return com.ClearProvider(wxT("*")); }},
+        {"Unhandled Update command", [&] { return com.Update(); }},
+        {"Unhandled Defaults command", [&] { return com.Defaults(); }},
+        {"Unhandled AutoConf command", [&] { return com.AutoConf(); }},
+        {"Unhandled TraceOn command", [&] { return com.TraceOn(); }},
+        {"Unhandled TraceOff command", [&] { return com.TraceOff(); }},
+        {"Unhandled DateTime command", [&] { return com.DateTime(bv::CivilTime::FromPcClock()); }},
+        {"Unhandled Configure command", [&] { com.Configure(); return int(bv::kCommandFailure); }},
+    };
+    for (const Case& c : cases) {
+        LogCollector log;
+        EXPECT_EQ(c.run(), bv::kCommandFailure) << c.log;
+        ASSERT_EQ(log.lines.size(), 1u) << c.log;
+        EXPECT_EQ(log.lines[0].first, wxLOG_Message);
+        EXPECT_EQ(log.lines[0].second, c.log);
+    }
+    EXPECT_TRUE(com.CommandsEnabled());
+}
+
+TEST_F(BvComTest, ConnectionKindFollowsTheStoredType)
+{
+    std::unique_ptr<CBVCom> isdn(bv::CreateConnection(0));
+    std::unique_ptr<CBVCom> direct(bv::CreateConnection(1));
+    std::unique_ptr<CBVCom> serial(bv::CreateConnection(2));
+    EXPECT_NE(dynamic_cast<CBVComIsdn*>(isdn.get()), nullptr);
+    EXPECT_NE(dynamic_cast<CBVComCapi*>(isdn.get()), nullptr);
+    EXPECT_NE(dynamic_cast<CBVComDirect*>(direct.get()), nullptr);
+    EXPECT_NE(dynamic_cast<CBVComCapi*>(direct.get()), nullptr);
+    EXPECT_NE(dynamic_cast<CBVComSerial*>(serial.get()), nullptr);
+    for (long other : {-1L, 3L, 7L})
+        EXPECT_EQ(bv::CreateConnection(other), nullptr) << other;
+}
+
+TEST_F(BvComTest, OnlyTheIsdnLinkDisablesCommandsInRemoteChangeMode)
+{
+    bv::settings::Write(bv::settings::Fernaendern, true);
+    CBVComIsdn isdn;
+    CBVComDirect direct;
+    CBVComSerial serial;
+    EXPECT_FALSE(isdn.CommandsEnabled());
+    EXPECT_TRUE(direct.CommandsEnabled());
+    EXPECT_TRUE(serial.CommandsEnabled());
+    bv::settings::Write(bv::settings::Fernaendern, false);
+    EXPECT_TRUE(isdn.CommandsEnabled());
+}
+
+TEST_F(BvComTest, AutomaticReadIntervalIsReadWhenTheConnectionIsMade)
+{
+    bv::settings::Write(bv::settings::AutoRead, 12);
+    CBVComSerial serial;
+    EXPECT_EQ(serial.GetAutoReadMinutes(), 12);
+}
+
+TEST_F(BvComTest, FailedEntryPointsShowTheirErrorTextOnce)
+{
+    bvtest::ModalAnswer answer;
+    LogCollector log;
+    CBVComSerial com;
+    bv::DeviceConfig config;
+    // Reads and writes show the text in their transfer dialog, the simple
+    // commands in a message box.
+    struct Case { const char* text; const char* caption; std::function<int()> run; };
+    const char* const command = "Beim Senden des Befehls ist ein Fehler aufgetreten!";
+    const char* const box = "Brindeval Manager";
+    const std::vector<Case> cases = {
+        {"Beim Lesen der Daten ist ein Fehler aufgetreten!", "Daten auslesen...", [&] { return com.ReadConfig(&config); }},
+        {"Beim Schreiben der Daten ist ein Fehler aufgetreten!", "Daten schreiben...",
+         [&] { return com.WriteConfig(&config); }},
+        {command, box, [&] { return com.RunClearLast(&config); }},
+        {command, box, [&] { return com.RunClearAll(&config); }},
+        {command, box, [&] { return com.RunUpdate(&config); }},
+        {command, box, [&] { return com.RunDefaults(&config); }},
+        {command, box, [&] { return com.RunAutoConf(&config); }},
+        {command, box, [&] { return com.RunTraceOn(&config); }},
+        {command, box, [&] { return com.RunTraceOff(&config); }},
+        {command, box, [&] { return com.RunClearProvider(&config, wxEmptyString); }},
+        {command, box, [&] { return com.RunDateTime(&config, bv::CivilTime::FromPcClock()); }},
+    };
+    for (const Case& c : cases) {
+        answer.Clear();
+        EXPECT_EQ(c.run(), bv::kCommandFailure);
+        ASSERT_EQ(answer.Dialogs().size(), 1u) << c.text;
+        EXPECT_EQ(answer.Message(0), c.text);
+        EXPECT_EQ(answer.Dialogs()[0].caption, BV_U8(c.caption));
+        if (c.caption == box) {
+            EXPECT_TRUE(answer.Dialogs()[0].style & wxICON_ERROR);
+        }
+        EXPECT_EQ(com.GetCommandConfig(), &config);
+        EXPECT_EQ(com.GetResult(), bv::kCommandFailure);
+        EXPECT_FALSE(wxIsBusy());
+    }
+}
+
+// Records the arguments the entry points pass on.
+class RecordingLink : public CBVComSerial
+{
+public:
+    int result = bv::kCommandSuccess;
+    wxString provider;
+    bv::CivilTime moment;
+    bool busyDuringCommand = false;
+    int ClearProvider(const wxString& text) override
+    {
+        provider = text;
+        busyDuringCommand = wxIsBusy();
+        return result;
+    }
+    int DateTime(const bv::CivilTime& when) override
+    {
+        moment = when;
+        return result;
+    }
+};
+
+// A command that tries to start another one while it runs.
+class NestingLink : public CBVComSerial
+{
+public:
+    int nestedResult = 0;
+    int clearAllCalls = 0;
+    int ClearLast() override
+    {
+        nestedResult = RunClearAll(GetCommandConfig());
+        return bv::kCommandSuccess;
+    }
+    int ClearAll() override
+    {
+        ++clearAllCalls;
+        return bv::kCommandSuccess;
+    }
+};
+
+TEST_F(BvComTest, ASecondCommandIsRefusedWhileOneRuns)
+{
+    bvtest::ModalAnswer answer;
+    LogCollector log;
+    NestingLink com;
+    bv::DeviceConfig config;
+    EXPECT_FALSE(com.IsCommandRunning());
+    EXPECT_EQ(com.RunClearLast(&config), bv::kCommandSuccess);
+    EXPECT_EQ(com.nestedResult, bv::kCommandFailure);
+    EXPECT_EQ(com.clearAllCalls, 0);
+    EXPECT_FALSE(com.IsCommandRunning());
+    EXPECT_TRUE(answer.Dialogs().empty());
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].second, "Command refused: another command is running");
+    // Afterwards commands run again.
+    EXPECT_EQ(com.RunClearAll(&config), bv::kCommandSuccess);
+    EXPECT_EQ(com.clearAllCalls, 1);
+}
+
+TEST_F(BvComTest, ProviderClearingSendsAStarForAllProvidersAndSuccessIsSilent)
+{
+    bvtest::ModalAnswer answer;
+    RecordingLink com;
+    bv::DeviceConfig config;
+    EXPECT_EQ(com.RunClearProvider(&config, wxEmptyString), bv::kCommandSuccess);
+    EXPECT_EQ(com.provider, wxT("*"));
+    EXPECT_TRUE(com.busyDuringCommand);
+    EXPECT_FALSE(wxIsBusy());
+    EXPECT_EQ(com.RunClearProvider(&config, wxT("10")), bv::kCommandSuccess);
+    EXPECT_EQ(com.provider, wxT("10"));
+    const bv::CivilTime when{2026, 12, 24, 18, 30, 5};
+    EXPECT_EQ(com.RunDateTime(&config, when), bv::kCommandSuccess);
+    EXPECT_EQ(com.moment, when);
+    EXPECT_TRUE(answer.Dialogs().empty());
+
+    com.result = bv::kCommandCancelled;
+    EXPECT_EQ(com.RunClearProvider(&config, wxT("1")), bv::kCommandCancelled);
+    EXPECT_TRUE(answer.Dialogs().empty()); // a cancel is no failure
+}
+
+} // namespace

@@ -1,0 +1,363 @@
+// The manager's windows over the serial connection: a read from the
+// simulated device through the menu ("Konfiguration auslesen", 1012) shows
+// the transfer dialog with its animation and then the configuration's pages
+// in the tree; the RS232 settings dialog stores the port and the interval.
+//
+// With BV_TRANSFER_SHOT=<file.png> the read also takes a screenshot of the
+// screen while the transfer dialog is up.
+#include "app/frame_fixture.h"
+#include "calllog/store/calllog_test_util.h"
+#include "com/ui/gui_command_ui.h"
+#include "com/ui/serial_settings_dialog.h"
+#include "com/ui/transfer_animation.h"
+#include "com/ui/transfer_dialog.h"
+#include "tools/devsim/sim_host.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
+#include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/gauge.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <chrono>
+
+using namespace bv;
+using namespace bvtest;
+
+namespace {
+
+struct DialogSeen
+{
+    wxString title;
+    wxString text;
+    std::size_t frames = 0;
+    bool playing = false;
+    bool okEnabled = true;
+    int gaugeRange = 0;
+} g_seen;
+
+void RecordDialog(TransferDialog* dialog)
+{
+    g_seen.title = dialog->GetTitle();
+    g_seen.text = dialog->GetStatusText();
+    g_seen.frames = dialog->GetAnimation()->FrameCount();
+    g_seen.playing = dialog->GetAnimation()->IsPlaying();
+    g_seen.okEnabled = dialog->GetOkButton()->IsEnabled();
+    g_seen.gaugeRange = dialog->GetGauge()->GetRange();
+}
+
+// Topics of the pages in the tree.
+std::vector<std::string> TreeTopics(wxTreeCtrl* tree)
+{
+    std::vector<std::string> topics;
+    wxTreeItemIdValue cookie;
+    std::function<void(wxTreeItemId)> walk = [&](wxTreeItemId parent) {
+        for (wxTreeItemId it = tree->GetFirstChild(parent, cookie); it.IsOk(); it = tree->GetNextChild(parent, cookie)) {
+            if (auto* d = dynamic_cast<PageDescriptor*>(tree->GetItemData(it)))
+                topics.push_back(std::string(d->GetHelpTopic().utf8_str()));
+        }
+    };
+    walk(tree->GetRootItem());
+    return topics;
+}
+
+bool Has(const std::vector<std::string>& v, const char* s)
+{
+    return std::find(v.begin(), v.end(), s) != v.end();
+}
+
+class SerialFrameTest : public FrameTest
+{
+protected:
+    void UseSimulator(unsigned type, std::size_t calls)
+    {
+        ASSERT_TRUE(host.Ok());
+        host.App().LoadSample(type);
+        if (calls)
+            host.App().CallRecords() = bvsim::MakeCallRecords(calls);
+        host.Start();
+        settings::Write(settings::ComType, settings::kComTypeSerial);
+        settings::Write(settings::ComDevice, wxString::FromUTF8(host.SlavePath()));
+    }
+
+    TempStoreDir store;
+    bvsim::PtySimHost host;
+};
+
+class SerialFrameRead : public SerialFrameTest, public ::testing::WithParamInterface<unsigned>
+{
+};
+
+TEST_P(SerialFrameRead, ReadThroughTheMenuShowsTheDialogAndThenThePages)
+{
+    const unsigned type = GetParam();
+    UseSimulator(type, 400);
+    OpenFrame();
+    ASSERT_NE(dynamic_cast<CBVComSerial*>(frame->GetLink()), nullptr);
+
+    g_seen = DialogSeen();
+    GuiCommandUi::SetDialogShownHook(&RecordDialog);
+    std::thread shot;
+    wxString shotFile;
+    if (wxGetEnv(wxT("BV_TRANSFER_SHOT"), &shotFile) && type == 1025) {
+        const std::string cmd = "sleep 0.5; import -window root '" + std::string(shotFile.utf8_str()) + "'";
+        shot = std::thread([cmd] { (void)!std::system(cmd.c_str()); });
+    }
+    Command(kIdRead);
+    GuiCommandUi::SetDialogShownHook(nullptr);
+    if (shot.joinable())
+        shot.join();
+    Pump(50);
+
+    EXPECT_TRUE(answer.Dialogs().empty()) << answer.Message(0);
+    EXPECT_EQ(g_seen.title, BV_U8("Daten auslesen..."));
+    EXPECT_EQ(g_seen.text, BV_U8("Verbindung wird aufgebaut..."));
+    EXPECT_EQ(g_seen.frames, 16u);
+    EXPECT_TRUE(g_seen.playing);
+    EXPECT_FALSE(g_seen.okEnabled);
+    EXPECT_EQ(g_seen.gaugeRange, 10);
+    // The dialog is gone, the windows take input again.
+    for (wxWindow* w : wxTopLevelWindows)
+        EXPECT_EQ(dynamic_cast<TransferDialog*>(w), nullptr);
+    EXPECT_TRUE(frame->IsEnabled());
+
+    ASSERT_NE(frame->GetConfig(), nullptr);
+    EXPECT_EQ(frame->GetConfig()->GetDeviceType(), type);
+    const std::vector<std::string> topics = TreeTopics(frame->GetTree());
+    EXPECT_TRUE(Has(topics, "lcrinfo.htm"));
+    EXPECT_TRUE(Has(topics, "protocol.htm"));
+    // A telephone system has its extension pages, a router its status page.
+    EXPECT_EQ(Has(topics, "user.htm"), type == 1025);
+    EXPECT_EQ(Has(topics, "lcrstatus.htm"), type == 1);
+    EXPECT_FALSE(SelectedLabel().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(RouterAndTelephoneSystem, SerialFrameRead, ::testing::Values(1u, 1025u));
+
+TEST_F(SerialFrameTest, AFailedReadShowsItsTextInTheDialogUntilOk)
+{
+    UseSimulator(1, 0);
+    host.SetSilent(true);
+    OpenFrame();
+    Command(kIdRead);
+    ASSERT_EQ(answer.Dialogs().size(), 1u);
+    EXPECT_EQ(answer.Dialogs()[0].caption, BV_U8("Daten auslesen..."));
+    EXPECT_EQ(answer.Message(0), "Beim Lesen der Daten ist ein Fehler aufgetreten!");
+    EXPECT_EQ(frame->GetConfig(), nullptr);
+    EXPECT_TRUE(frame->IsEnabled());
+}
+
+TEST_F(SerialFrameTest, TheAutomaticReadRepeatsOverTheSerialLink)
+{
+    UseSimulator(1, 0);
+    settings::Write(settings::AutoRead, 1);
+    OpenFrame();
+    Command(kIdRead);
+    ASSERT_NE(frame->GetConfig(), nullptr);
+    EXPECT_TRUE(frame->GetReadTimer().IsRunning());
+    EXPECT_EQ(frame->GetReadTimer().GetInterval(), 60 * 1000);
+    DeviceConfig* first = frame->GetConfig();
+    frame->GetReadTimer().Notify(); // the minute is over
+    Pump(30);
+    EXPECT_EQ(host.App().ReadRequests(), 2);
+    EXPECT_NE(frame->GetConfig(), first); // a fresh record from the device
+    EXPECT_TRUE(frame->GetReadTimer().IsRunning());
+    EXPECT_TRUE(answer.Dialogs().empty());
+}
+
+// Acts while a blocking command runs: a timer fires in the command's event
+// passes and calls the step until it returns true.
+class DuringCommand : public wxTimer
+{
+public:
+    explicit DuringCommand(std::function<bool()> step) : m_step(std::move(step)) { Start(20); }
+    void Notify() override
+    {
+        if (m_step())
+            Stop();
+    }
+
+private:
+    std::function<bool()> m_step;
+};
+
+TransferDialog* OpenTransferDialog()
+{
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = dynamic_cast<TransferDialog*>(w))
+            return d;
+    return nullptr;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point t)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+// "Abbrechen" pressed with the mouse during a read of 10 000 call records:
+// the read ends within a second without an error box, the document read
+// before stays as it was, the store is sound and holds a prefix of the calls.
+TEST_F(SerialFrameTest, CancelButtonEndsALongReadWithinASecond)
+{
+    UseSimulator(1, 0);
+    {
+        auto lock = host.Lock();
+        host.App().CallRecords().clear();
+    }
+    OpenFrame();
+    Command(kIdRead); // a first, short read without calls: the document
+    DeviceConfig* before = frame->GetConfig();
+    ASSERT_NE(before, nullptr);
+    const std::string header(reinterpret_cast<const char*>(before->GetHeaderBlock()), kHeaderSize);
+    {
+        auto lock = host.Lock();
+        host.App().CallRecords() = bvsim::MakeCallRecords(10000);
+    }
+    host.SetLineSpeed(1000000); // about 7 s for the whole read
+
+    std::chrono::steady_clock::time_point clicked{};
+    wxUIActionSimulator sim;
+    DuringCommand press([&] {
+        TransferDialog* dialog = OpenTransferDialog();
+        if (!dialog || dialog->GetGauge()->GetValue() < dialog->GetGauge()->GetRange() / 10)
+            return false;
+        wxButton* cancel = dialog->GetCancelButton();
+        EXPECT_TRUE(cancel->IsEnabled());
+        sim.MouseMove(cancel->GetScreenRect().GetPosition() + cancel->GetSize() / 2);
+        sim.MouseClick();
+        clicked = std::chrono::steady_clock::now();
+        return true;
+    });
+    Command(kIdRead);
+    const double took = SecondsSince(clicked);
+    Pump(30);
+
+    ASSERT_NE(clicked, std::chrono::steady_clock::time_point{}) << "the read ended before the click";
+    EXPECT_LT(took, 1.0);
+    EXPECT_TRUE(answer.Dialogs().empty()) << answer.Message(0); // no error box
+    EXPECT_EQ(OpenTransferDialog(), nullptr);
+    EXPECT_TRUE(frame->IsEnabled());
+    EXPECT_EQ(frame->GetConfig(), before); // nothing of the partial read adopted
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(before->GetHeaderBlock()), kHeaderSize), header);
+    // The device's records 1..stored, each once.
+    const int stored = ExpectSoundStoreWithPrefixOfCalls();
+    EXPECT_GT(stored, 0);
+    EXPECT_LT(stored, 10000);
+}
+
+// Escape ends a simple command (only the busy cursor is shown) whose device
+// has fallen silent, without an error box.
+TEST_F(SerialFrameTest, EscapeCancelsASimpleCommand)
+{
+    UseSimulator(1, 0);
+    OpenFrame();
+    Command(kIdRead);
+    ASSERT_NE(frame->GetConfig(), nullptr);
+    host.SetStall(0, false); // the command is acknowledged and never answered
+
+    // A short press, as a hand gives it (about 120 ms).
+    std::chrono::steady_clock::time_point pressed{};
+    wxUIActionSimulator sim;
+    int ticks = 0;
+    bool down = false;
+    DuringCommand press([&] {
+        if (++ticks == 10) {
+            pressed = std::chrono::steady_clock::now();
+            sim.KeyDown(WXK_ESCAPE);
+            down = true;
+        } else if (ticks == 16) {
+            sim.KeyUp(WXK_ESCAPE);
+            down = false;
+            return true;
+        }
+        return false;
+    });
+    Command(kIdClearAll);
+    const double took = SecondsSince(pressed);
+    if (down)
+        sim.KeyUp(WXK_ESCAPE); // never leave the key held for the tests that follow
+    Pump(30);
+    ASSERT_NE(pressed, std::chrono::steady_clock::time_point{});
+    EXPECT_LT(took, 1.0);
+    EXPECT_TRUE(answer.Dialogs().empty()) << answer.Message(0);
+    EXPECT_EQ(frame->GetLink()->GetResult(), bv::kCommandCancelled);
+    EXPECT_TRUE(frame->IsEnabled());
+}
+
+// Fills the RS232 dialog when it opens and answers it.
+class Rs232Answer : public wxModalDialogHook
+{
+public:
+    int answer = wxID_OK;
+    wxString port;
+    wxString interval;
+    std::vector<wxString> entries;
+    wxString title;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        auto* d = dynamic_cast<SerialSettingsDialog*>(dialog);
+        if (!d)
+            return wxID_CANCEL;
+        title = d->GetTitle();
+        entries.clear();
+        for (unsigned i = 0; i < d->GetPortList()->GetCount(); ++i)
+            entries.push_back(d->GetPortList()->GetString(i));
+        if (!port.empty())
+            d->GetPortList()->SetValue(port);
+        d->GetIntervalText()->SetValue(interval);
+        return answer;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+TEST_F(SerialFrameTest, Rs232DialogStoresPortAndIntervalOnOkOnly)
+{
+    settings::Write(settings::ComType, settings::kComTypeSerial);
+    settings::Write(settings::AutoRead, 5);
+    OpenFrame();
+    answer.Unregister();
+    Rs232Answer rs;
+    rs.Register();
+
+    // Cancel: nothing changes, although fields were edited.
+    rs.answer = wxID_CANCEL;
+    rs.port = wxT("COM3");
+    rs.interval = wxT("9");
+    Command(kIdLinkSettings);
+    EXPECT_EQ(rs.title, BV_U8("RS232-Einstellungen"));
+    ASSERT_GE(rs.entries.size(), 8u);
+    EXPECT_EQ(rs.entries[0], wxT("COM1"));
+    EXPECT_EQ(rs.entries[7], wxT("COM8"));
+    EXPECT_EQ(settings::Read(settings::ComPort), 0);
+    EXPECT_EQ(settings::Read(settings::AutoRead), 5);
+
+    // OK with "COM3": index 2, no device path; the interval is taken too.
+    rs.answer = wxID_OK;
+    Command(kIdLinkSettings);
+    EXPECT_EQ(settings::Read(settings::ComPort), 2);
+    EXPECT_EQ(settings::Read(settings::ComDevice), wxString());
+    EXPECT_EQ(settings::Read(settings::AutoRead), 9);
+    auto* serial = dynamic_cast<CBVComSerial*>(frame->GetLink());
+    ASSERT_NE(serial, nullptr);
+    EXPECT_EQ(serial->GetPortPath(), wxT("/dev/ttyS2"));
+    EXPECT_EQ(serial->GetAutoReadMinutes(), 9);
+
+    // An empty interval is 0: no more automatic reads.
+    rs.port.clear();
+    rs.interval.clear();
+    Command(kIdLinkSettings);
+    EXPECT_EQ(settings::Read(settings::AutoRead), 0);
+    EXPECT_EQ(settings::Read(settings::ComPort), 2);
+    EXPECT_FALSE(frame->GetReadTimer().IsRunning());
+    rs.Unregister();
+    answer.Register();
+}
+
+} // namespace
