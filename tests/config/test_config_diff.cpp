@@ -1,9 +1,13 @@
 // The comparison of two configurations by meaning: each change made through
 // the record's setters is found once, on its page, with the values as the
-// page shows them, and nothing else; layout differences of the dial-plan
-// store, the device clock, statistics and trace text are not differences.
+// page shows them, and nothing else; bytes that differ without another
+// meaning get their own line per block; the device clock, statistics and
+// trace text are not differences. The check before sending compares exactly
+// what a send transfers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 
 #include "config/config_diff.h"
@@ -118,7 +122,7 @@ TEST(ConfigDiff, EachChangeThroughASetterIsFoundOnceOnItsPage)
         {"os version", [](DeviceConfig& c) { c.SetWord(bv::kOsVersionWord, 512); }, DiffPage::DeviceInfo,
          "Betriebssystem-Versionsnummer", "65535", "512"},
         {"carried header byte", [](DeviceConfig& c) { PutBytes(c, bv::hdr::byte11, {0x5A}); }, DiffPage::DeviceInfo,
-         "Weitere Gerätedaten (Kopfblock)", nullptr, "0x011=5A"},
+         "Weitere Bytes (Kopfblock)", nullptr, "0x011=5A"},
         {"speed dial", [](DeviceConfig& c) { c.GetDialPlanStore().SetSpeedDial(7, "0301"); }, DiffPage::SpeedDials,
          "07", "", "0301"},
         {"blocked number", [](DeviceConfig& c) { c.GetDialPlanStore().SetBlockedNumber(19, "0900"); },
@@ -175,7 +179,9 @@ TEST(ConfigDiff, EachChangeThroughASetterIsFoundOnceOnItsPage)
         Base(a);
         Base(b);
         k.change(b);
-        const auto diffs = bv::CompareConfigs(a, b, Euro());
+        bv::DiffOptions unfolded;
+        unfolded.unfold = true;
+        const auto diffs = bv::CompareConfigs(a, b, Euro(), unfolded);
         ASSERT_EQ(diffs.size(), 1u) << Describe(diffs);
         EXPECT_EQ(diffs[0].page, k.page) << Describe(diffs);
         EXPECT_EQ(U8(diffs[0].item), k.item);
@@ -188,7 +194,7 @@ TEST(ConfigDiff, EachChangeThroughASetterIsFoundOnceOnItsPage)
         EXPECT_EQ(Describe(diffs).find("8642"), std::string::npos);
         // Backwards the same line with the values swapped (the PIN's line
         // only says that it changed).
-        const auto back = bv::CompareConfigs(b, a, Euro());
+        const auto back = bv::CompareConfigs(b, a, Euro(), unfolded);
         ASSERT_EQ(back.size(), 1u) << Describe(back);
         EXPECT_EQ(back[0].item, diffs[0].item);
         if (std::string(k.what) != "pin") {
@@ -198,28 +204,195 @@ TEST(ConfigDiff, EachChangeThroughASetterIsFoundOnceOnItsPage)
     }
 }
 
-TEST(ConfigDiff, SameMeaningInAnotherLayoutAndRunningStateAreNoDifference)
+TEST(ConfigDiff, RunningStateIsNoDifferenceAndOtherBytesGetALineOfTheirBlock)
 {
     DeviceConfig a, b;
     Base(a);
     Base(b);
-    // The same numbers stored in the other order: other heap and node layout.
-    a.GetDialPlanStore().SetSpeedDial(10, "111");
-    a.GetDialPlanStore().SetSpeedDial(11, "222");
-    b.GetDialPlanStore().SetSpeedDial(11, "222");
-    b.GetDialPlanStore().SetSpeedDial(10, "111");
-    ASSERT_NE(std::string(reinterpret_cast<const char*>(a.GetMainBlock()), bv::kMainSize),
-              std::string(reinterpret_cast<const char*>(b.GetMainBlock()), bv::kMainSize));
     // The device's clock, its statistics and the trace change with every read.
     PutBytes(b, bv::hdr::deviceClock, {1, 2, 3, 4});
     PutBytes(b, bv::hdr::totalCharges, {9, 9, 9, 0});
     PutBytes(b, bv::hdr::lastCallProvider, {12, 0});
     PutBytes(b, bv::hdr::lastAttemptProvider, {12, 0});
     b.SetTraceBytes("trace line\n");
-    // Bytes behind a counted string's end are not part of its text.
-    PutBytes(b, bv::hdr::areaCode + 10, {'x'});
-    EXPECT_EQ(Describe(bv::CompareConfigs(a, b, Euro())), "");
+    for (bv::DiffScope scope : {bv::DiffScope::All, bv::DiffScope::Send})
+        EXPECT_EQ(Describe(bv::CompareConfigs(a, b, Euro(), {scope, true})), "");
     EXPECT_EQ(bv::FormatDifferences({}, true), wxString());
+
+    // The same numbers stored in the other order: the same meaning, but the
+    // device would get other bytes.
+    a.GetDialPlanStore().SetSpeedDial(10, "111");
+    a.GetDialPlanStore().SetSpeedDial(11, "222");
+    b.GetDialPlanStore().SetSpeedDial(11, "222");
+    b.GetDialPlanStore().SetSpeedDial(10, "111");
+    ASSERT_NE(std::string(reinterpret_cast<const char*>(a.GetMainBlock()), bv::kMainSize),
+              std::string(reinterpret_cast<const char*>(b.GetMainBlock()), bv::kMainSize));
+    // Bytes behind a counted string's end are not part of its text, but sent.
+    PutBytes(b, bv::hdr::areaCode + 10, {'x'});
+    const std::string lines = Describe(bv::CompareConfigs(a, b, Euro(), {bv::DiffScope::Send}));
+    EXPECT_EQ(lines.find("pbx-settings | Weitere Bytes (Hauptblock) | 0x"), 0u) << lines;
+    EXPECT_NE(lines.find("device-info | Weitere Bytes (Kopfblock) | 0x17E=00 | 0x17E=78\n"), std::string::npos) << lines;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2) << lines;
+}
+
+// Values that read the same on their page but are other bytes: each is a
+// "Weitere Bytes" line of its block, so "nothing to transfer" always means
+// that the device gets the same bytes.
+TEST(ConfigDiff, SameTextOtherBytesIsADifference)
+{
+    struct BytesCase
+    {
+        const char* what;
+        std::function<void(DeviceConfig&)> change;
+        const char* before;
+        const char* after;
+    };
+    const std::vector<BytesCase> cases = {
+        {"routing profile 2 for Normal", [](DeviceConfig& c) { PutBytes(c, bv::hdr::routingProfile, {2, 0}); },
+         "0x004=03", "0x004=02"},
+        {"a display mode without a name", [](DeviceConfig& c) { PutBytes(c, bv::hdr::displayMode, {6}); }, "0x003=05",
+         "0x003=06"},
+        {"lcr active as 2", [](DeviceConfig& c) { PutBytes(c, bv::hdr::lcrActive, {2}); }, "0x002=01", "0x002=02"},
+        {"a feature bit no text names", [](DeviceConfig& c) { PutBytes(c, bv::hdr::featureFlags, {0x05}); },
+         "0x010=04", "0x010=05"},
+        {"the hidden part of the programming MSN",
+         [](DeviceConfig& c) { PutBytes(c, bv::hdr::programmingMsn, {3, 'A', 'B', '7'}); },
+         "0x033=58 0x034=58", "0x033=41 0x034=42"},
+        {"a router flag no page shows", [](DeviceConfig& c) { c.SetRouterFlag(true, 0x0100); }, "0x173=00",
+         "0x173=01"},
+    };
+    for (const BytesCase& k : cases) {
+        SCOPED_TRACE(k.what);
+        DeviceConfig a, b;
+        Base(a);
+        Base(b);
+        for (DeviceConfig* c : {&a, &b}) {
+            PutBytes(*c, bv::hdr::programmingMsn, {3, 'X', 'X', '7'});
+            PutBytes(*c, bv::hdr::displayMode, {5});
+        }
+        k.change(b);
+        for (bv::DiffScope scope : {bv::DiffScope::All, bv::DiffScope::Send}) {
+            const auto diffs = bv::CompareConfigs(a, b, Euro(), {scope});
+            ASSERT_EQ(diffs.size(), 1u) << Describe(diffs);
+            EXPECT_EQ(U8(diffs[0].item), "Weitere Bytes (Kopfblock)");
+            EXPECT_EQ(U8(diffs[0].before), k.before);
+            EXPECT_EQ(U8(diffs[0].after), k.after);
+        }
+    }
+}
+
+// Every byte a send transfers counts, and only the running state does not:
+// one byte changed anywhere in the header or the main block gives at least
+// one line of the check before sending.
+TEST(ConfigDiff, EveryTransferredByteIsSeenByTheCheckBeforeSending)
+{
+    std::array<bool, bv::kHeaderSize> running{};
+    auto mark = [&running](std::size_t off, std::size_t n) { std::fill_n(running.begin() + off, n, true); };
+    mark(bv::hdr::deviceClock, 4);
+    mark(bv::hdr::lastCallProvider, bv::hdr::deviceType - bv::hdr::lastCallProvider);
+    mark(bv::hdr::lastAttemptProvider, 2);
+    DeviceConfig a;
+    Base(a);
+    for (std::size_t off = 0; off < bv::kHeaderSize; ++off) {
+        for (std::uint8_t bit : {0x01, 0x80}) {
+            DeviceConfig b;
+            Base(b);
+            const std::uint8_t v = std::uint8_t(a.GetHeaderBlock()[off] ^ bit);
+            b.WriteHeaderBytes(off, &v, 1);
+            EXPECT_EQ(bv::CompareConfigs(a, b, Euro(), {bv::DiffScope::Send}).empty(), running[off])
+                << "header byte " << off << " bit " << int(bit);
+        }
+    }
+    for (std::size_t off = 0; off < bv::kMainSize; off += 97) {
+        DeviceConfig b;
+        Base(b);
+        const std::uint8_t v = std::uint8_t(a.GetMainBlock()[off] ^ 0x10);
+        b.WriteMainBytes(off, &v, 1);
+        EXPECT_FALSE(bv::CompareConfigs(a, b, Euro(), {bv::DiffScope::Send}).empty()) << "main byte " << off;
+    }
+}
+
+// What a send never transfers (provider list, word table, OS version) is
+// not in the check before sending; the full comparison lists it after the
+// settings, one line per block unless unfolded.
+TEST(ConfigDiff, ReadOnlyDataIsLeftOutOfTheSendAndFoldedAfterTheSettings)
+{
+    DeviceConfig a, b;
+    Base(a);
+    Base(b);
+    b.SetWord(7, 42);
+    b.SetWord(bv::kOsVersionWord, 512);
+    const auto p = Provider(40, "01040", "Gamma", 2);
+    b.AddProviders(p.data(), 1);
+    b.SetMaxAttempts(5);
+
+    const auto send = bv::CompareConfigs(a, b, Euro(), {bv::DiffScope::Send});
+    EXPECT_EQ(Describe(send), "router-settings | Wiederholungen pro Anbieter | 3 | 5\n");
+
+    const auto folded = bv::CompareConfigs(a, b, Euro());
+    EXPECT_EQ(Describe(folded), "router-settings | Wiederholungen pro Anbieter | 3 | 5\n"
+                                "device-info | Worttabelle: 2 Unterschiede (Wort 120: Betriebssystem-Version) | "
+                                "7=65535 120=65535 | 7=42 120=512\n"
+                                "providers | Anbieter-Liste: 1 Unterschiede | Einträge: 2 | Einträge: 3\n");
+    ASSERT_EQ(folded.size(), 3u);
+    EXPECT_EQ(folded[0].kind, bv::DiffKind::Setting);
+    EXPECT_EQ(folded[1].kind, bv::DiffKind::ReadOnly);
+    EXPECT_EQ(U8(bv::FormatDifferences(folded, true)),
+              "Konfiguration\n  Wiederholungen pro Anbieter: 3 -> 5\n"
+              "Least Cost Router (nur gelesen, wird nicht gesendet)\n"
+              "  Worttabelle: 2 Unterschiede (Wort 120: Betriebssystem-Version): 7=65535 120=65535 -> 7=42 120=512\n"
+              "Anbieter-Einstellungen (nur gelesen, wird nicht gesendet)\n"
+              "  Anbieter-Liste: 1 Unterschiede: Einträge: 2 -> Einträge: 3\n");
+
+    bv::DiffOptions unfolded;
+    unfolded.unfold = true;
+    EXPECT_EQ(Describe(bv::CompareConfigs(a, b, Euro(), unfolded)),
+              "router-settings | Wiederholungen pro Anbieter | 3 | 5\n"
+              "device-info | Wort 7 der Worttabelle | 65535 | 42\n"
+              "device-info | Betriebssystem-Versionsnummer | 65535 | 512\n"
+              "providers | Anbieter 40 (01040), Tarif 02 | (nicht vorhanden) | 01040 / Gamma\n");
+
+    // The order of the provider records decides which one a lookup finds: a
+    // read-back in another order is a difference of the full comparison.
+    DeviceConfig swapped;
+    Base(swapped);
+    swapped.ClearProviders();
+    const auto p1 = Provider(12, "01012", "Alpha", 2), p2 = Provider(12, "01012", "Alpha Nacht", 3);
+    swapped.AddProviders(p2.data(), 1);
+    swapped.AddProviders(p1.data(), 1);
+    EXPECT_TRUE(bv::CompareConfigs(a, swapped, Euro(), {bv::DiffScope::Send}).empty());
+    const auto order = bv::CompareConfigs(a, swapped, Euro(), unfolded);
+    ASSERT_EQ(order.size(), 1u) << Describe(order);
+    EXPECT_EQ(U8(order[0].item), "Weitere Bytes (Anbieter-Liste)");
+    EXPECT_FALSE(bv::CompareConfigs(a, swapped, Euro()).empty());
+}
+
+TEST(ConfigDiff, AmountsReadAsOnTheirPage)
+{
+    DeviceConfig a, b;
+    Base(a);
+    Base(b);
+    b.SetChargeUnitPrice(125);
+    b.GetDialPlanStore().SetChargeUnit(65);
+    const std::string lines = Describe(bv::CompareConfigs(a, b, Euro()));
+    EXPECT_NE(lines.find("charges | Euro je Puls | 0,06 EUR | 0,125 EUR\n"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("| Einheit für einen Gebührenpuls (z.B. 0,06) | 0,06 EUR | 0,065 EUR\n"), std::string::npos)
+        << lines;
+}
+
+// A store that fails its check would read as an empty plan: it is compared
+// as bytes, never as numbers that are "not present".
+TEST(ConfigDiff, DamagedStoreIsComparedAsBytesOnly)
+{
+    DeviceConfig a, b;
+    Base(a);
+    Base(b);
+    std::vector<std::uint8_t> junk(64, 0xEE);
+    b.WriteMainBytes(0, junk.data(), junk.size());
+    ASSERT_FALSE(b.GetDialPlanStore().CheckInvariants());
+    const auto diffs = bv::CompareConfigs(a, b, Euro());
+    ASSERT_EQ(diffs.size(), 1u) << Describe(diffs);
+    EXPECT_EQ(U8(diffs[0].item), "Weitere Bytes (Hauptblock)");
 }
 
 TEST(ConfigDiff, DifferentDeviceTypesSaySoFirstAndCompareWhatTheyShare)
@@ -259,7 +432,7 @@ TEST(ConfigDiff, RouterTypesCompareTheirMainBlockAsBytes)
     b.WriteMainBytes(100, &byte, 1);
     const auto diffs = bv::CompareConfigs(a, b, Euro());
     ASSERT_EQ(diffs.size(), 1u) << Describe(diffs);
-    EXPECT_EQ(U8(diffs[0].item), "Weitere Gerätedaten (Hauptblock)");
+    EXPECT_EQ(U8(diffs[0].item), "Weitere Bytes (Hauptblock)");
     EXPECT_EQ(U8(diffs[0].after), "0x064=33");
     EXPECT_EQ(U8(bv::GetDiffPageLabel(diffs[0].page, b.IsPbx())), "Information");
 }

@@ -36,13 +36,15 @@ wxString Number(unsigned long n) { return wxString::Format(wxT("%lu"), n); }
 wxString Hex(unsigned long n, int digits) { return wxString::Format(wxT("0x%0*lX"), digits, n); }
 wxString Text(const std::string& cp1252) { return FromCp1252(cp1252); }
 
-// The bytes of a block that differ, as "0x011=05 0x184=12" (first eight).
-void ByteDifferences(const std::uint8_t* a, const std::uint8_t* b, std::size_t size, wxString* before,
-                     wxString* after)
+// The bytes of a block that differ outside the mask bits, as
+// "0x011=05 0x184=12" (the first eight, then "...").
+void ByteDifferences(const std::uint8_t* a, const std::uint8_t* b, std::size_t size, const std::uint8_t* mask,
+                     wxString* before, wxString* after)
 {
     int shown = 0;
     for (std::size_t i = 0; i < size; ++i) {
-        if (a[i] == b[i])
+        const std::uint8_t ignored = mask ? mask[i] : 0;
+        if (((a[i] ^ b[i]) & std::uint8_t(~ignored)) == 0)
             continue;
         if (shown == 8) {
             *before += wxT(" ...");
@@ -55,39 +57,17 @@ void ByteDifferences(const std::uint8_t* a, const std::uint8_t* b, std::size_t s
     }
 }
 
-// The header with every field a page shows (and the running state: clock,
-// statistics) cleared: what is left is carried unchanged and compared as
-// bytes.
-std::array<std::uint8_t, kHeaderSize> CarriedHeaderBytes(const DeviceConfig& c, bool bothStores)
+// The header bytes that never count: the device's running state (its clock,
+// the statistics of the last call and of all calls, the last attempted
+// provider), which changes with every call and every read.
+std::array<std::uint8_t, kHeaderSize> RunningStateMask()
 {
-    std::array<std::uint8_t, kHeaderSize> h;
-    std::copy_n(c.GetHeaderBlock(), kHeaderSize, h.begin());
-    auto clear = [&h](std::size_t off, std::size_t n) { std::fill_n(h.begin() + off, n, std::uint8_t(0)); };
-    clear(hdr::lcrActive, 1);
-    clear(hdr::displayMode, 1);
-    clear(hdr::routingProfile, 2);
-    clear(hdr::trunkPrefixChar, 2);
-    clear(hdr::chargeUnitPrice, 2);
-    clear(hdr::deviceClock, 4);
-    clear(hdr::featureFlags, 1);
-    clear(hdr::serialNumber, hdr::pstringSlot);
-    clear(hdr::contractNumber, hdr::pstringSlot);
-    clear(hdr::programmingMsn, hdr::pstringSlot);
-    clear(hdr::providerTariff, kProviderTariffCount);
-    clear(hdr::lastCallProvider, hdr::deviceType - hdr::lastCallProvider);  // last call, totals
-    clear(hdr::deviceType, 2);
-    if (bothStores)  // shown on the telephone-system page
-        clear(hdr::announcementLanguage, 1);
-    clear(hdr::productionDate, 4);
-    clear(hdr::lastUpdateDate, 4);
-    clear(hdr::maxAttempts, 2);
-    clear(hdr::commandPrefix, hdr::pstringSlot);
-    clear(hdr::lastAttemptProvider, 2);
-    clear(hdr::areaCode, hdr::pstringSlot);
-    const unsigned shown = rflag::announceProvider | rflag::lineMultiDevice | rflag::linePointToPoint |
-                           rflag::noDefaultPrefix | rflag::deactivateBus | rflag::ignoreIsdnTime;
-    h[hdr::routerFlags] &= std::uint8_t(~shown);
-    return h;
+    std::array<std::uint8_t, kHeaderSize> m{};
+    auto cover = [&m](std::size_t off, std::size_t n) { std::fill_n(m.begin() + off, n, std::uint8_t(0xFF)); };
+    cover(hdr::deviceClock, 4);
+    cover(hdr::lastCallProvider, hdr::deviceType - hdr::lastCallProvider);  // last call, totals
+    cover(hdr::lastAttemptProvider, 2);
+    return m;
 }
 
 // One provider tariff record by meaning.
@@ -132,147 +112,235 @@ wxString TariffChoiceText(const DeviceConfig& c, unsigned n)
 class Comparer
 {
 public:
-    Comparer(const DeviceConfig& a, const DeviceConfig& b, const MoneyConventions& money)
-        : m_a(a), m_b(b), m_money(money)
+    Comparer(const DeviceConfig& a, const DeviceConfig& b, const MoneyConventions& money, const DiffOptions& options)
+        : m_a(a), m_b(b), m_money(money), m_options(options), m_headerMask(RunningStateMask())
     {
+        m_bothStores = StoreComparable(a) && StoreComparable(b);
     }
 
     std::vector<ConfigDifference> Run();
 
 private:
-    void Add(DiffPage page, const wxString& item, const wxString& before, const wxString& after)
+    bool Add(DiffPage page, const wxString& item, const wxString& before, const wxString& after,
+             DiffKind kind = DiffKind::Setting)
     {
-        if (before != after)
-            m_out.push_back({page, item, before, after});
+        if (before == after)
+            return false;
+        m_out.push_back({page, item, before, after, kind});
+        return true;
     }
     // Compares one value taken from each side by the same function.
     template <class F>
-    void Field(DiffPage page, const wxString& item, F value)
+    bool Field(DiffPage page, const wxString& item, F value)
     {
-        Add(page, item, value(m_a), value(m_b));
+        return Add(page, item, value(m_a), value(m_b));
     }
-    wxString Money(unsigned amount) const { return FormatMoney(amount, m_money); }
+    // A value of the header: when its line is there, its bytes (the bits of
+    // `bits` in each) are accounted for; otherwise they are compared as bytes.
+    template <class F>
+    void HeaderField(DiffPage page, const wxString& item, F value, std::size_t offset, std::size_t size,
+                     std::uint8_t bits = 0xFF)
+    {
+        if (Field(page, item, value))
+            Cover(offset, size, bits);
+    }
+    void Cover(std::size_t offset, std::size_t size, std::uint8_t bits = 0xFF)
+    {
+        for (std::size_t i = offset; i < offset + size && i < kHeaderSize; ++i)
+            m_headerMask[i] |= bits;
+    }
+    // A flag of routerFlags.
+    void RouterFlag(DiffPage page, const char* label, unsigned mask)
+    {
+        // Every flag shown lives in the low byte.
+        HeaderField(page, Label(label), [mask](const DeviceConfig& c) { return GetYesNoText(c.GetRouterFlag(mask)); },
+                    hdr::routerFlags, 1, std::uint8_t(mask));
+    }
+    wxString Amount(unsigned amount) const { return FormatPageAmount(amount, m_money); }
+    bool Sending() const { return m_options.scope == DiffScope::Send; }
+    // A dial-plan store that can be read by meaning: the type has one and it
+    // passes its check (a damaged one would read as empty).
+    static bool StoreComparable(const DeviceConfig& c)
+    {
+        const DialPlanStore& s = c.GetDialPlanStore();
+        return s.HasBlock() && DialPlanStore::GeometryFor(c.GetDeviceType()) && s.CheckInvariants();
+    }
     // Whether both have a dial-plan store, so the telephone-system pages are
     // compared.
-    bool BothStores() const { return m_a.GetDialPlanStore().HasBlock() && m_b.GetDialPlanStore().HasBlock(); }
+    bool BothStores() const { return m_bothStores; }
 
     void DeviceInfo();
     void RouterSettings();
     void Charges();
     void Numbers();
-    void Providers();
+    void TariffChoices();
+    void HeaderBytes();
+    void MainBlock();
+    void ProviderList();
+    void WordTable();
     void Extensions();
     void NumberingPlan();
     void PbxSettings();
+    void PbxHeaderFields();
     void Msns();
     void NumberSlots(DiffPage page);
 
     const DeviceConfig& m_a;
     const DeviceConfig& m_b;
     const MoneyConventions& m_money;
+    const DiffOptions m_options;
+    bool m_bothStores = false;
+    std::array<std::uint8_t, kHeaderSize> m_headerMask;
     std::vector<ConfigDifference> m_out;
 };
 
 void Comparer::DeviceInfo()
 {
     const DiffPage p = DiffPage::DeviceInfo;
-    Field(p, Label("Gerätetyp"), [](const DeviceConfig& c) {
+    HeaderField(p, Label("Gerätetyp"), [](const DeviceConfig& c) {
         const wxString name = c.GetDeviceTypeName();
         const wxString code = Number(c.GetDeviceType());
         return name.empty() ? code : name + wxT(" (") + code + wxT(")");
-    });
-    Field(p, Label("Leistungsmerkmale"), [](const DeviceConfig& c) { return c.GetFeatureText(); });
-    Field(p, Label("Interne Seriennummer"), [](const DeviceConfig& c) { return c.GetSerialNumber(); });
-    Field(p, Label("Betriebssystem-Versionsnummer"), [](const DeviceConfig& c) { return Number(c.GetOsVersion()); });
-    Field(p, Label("Produktionsdatum (wenn bekannt)"),
-          [](const DeviceConfig& c) { return c.GetProductionDate().Format(L"%x"); });
-    Field(p, Label("Letztes Update"), [](const DeviceConfig& c) { return c.GetLastUpdateDate().Format(L"%x"); });
-    for (std::size_t w = 0; w < kWordCount; ++w) {
-        if (w == kOsVersionWord)
-            continue;
-        Field(p, wxString::Format(BV_TR("Wort %d der Worttabelle"), int(w)),
-              [w](const DeviceConfig& c) { return Number(c.GetWord(w)); });
-    }
-    const auto ha = CarriedHeaderBytes(m_a, BothStores()), hb = CarriedHeaderBytes(m_b, BothStores());
-    wxString before, after;
-    ByteDifferences(ha.data(), hb.data(), kHeaderSize, &before, &after);
-    Add(p, BV_TR("Weitere Gerätedaten (Kopfblock)"), before, after);
-    const DialPlanStore& sa = m_a.GetDialPlanStore();
-    const DialPlanStore& sb = m_b.GetDialPlanStore();
-    if (!sa.HasBlock() && !sb.HasBlock()) {
-        before.clear();
-        after.clear();
-        ByteDifferences(m_a.GetMainBlock(), m_b.GetMainBlock(), kMainSize, &before, &after);
-        Add(p, BV_TR("Weitere Gerätedaten (Hauptblock)"), before, after);
-    }
+    }, hdr::deviceType, 2);
+    // The text names bits 2 and 3; the others are compared as bytes.
+    HeaderField(p, Label("Leistungsmerkmale"), [](const DeviceConfig& c) { return c.GetFeatureText(); },
+                hdr::featureFlags, 1, 0x0C);
+    HeaderField(p, Label("Interne Seriennummer"), [](const DeviceConfig& c) { return c.GetSerialNumber(); },
+                hdr::serialNumber, hdr::pstringSlot);
+    HeaderField(p, Label("Produktionsdatum (wenn bekannt)"),
+                [](const DeviceConfig& c) { return c.GetProductionDate().Format(L"%x"); }, hdr::productionDate, 4);
+    HeaderField(p, Label("Letztes Update"), [](const DeviceConfig& c) { return c.GetLastUpdateDate().Format(L"%x"); },
+                hdr::lastUpdateDate, 4);
 }
 
 void Comparer::RouterSettings()
 {
     const DiffPage p = DiffPage::RouterSettings;
-    auto flag = [this, p](const char* label, unsigned mask) {
-        Field(p, Label(label), [mask](const DeviceConfig& c) { return GetYesNoText(c.GetRouterFlag(mask)); });
-    };
-    Field(p, Label("&Least-Cost-Router aktiv"), [](const DeviceConfig& c) { return GetYesNoText(c.IsLcrActive()); });
-    Field(p, Label("Aktiviert, Benutzer-Profil"),
-          [](const DeviceConfig& c) { return GetRoutingProfileName(c.GetRoutingProfileIndex()); });
-    Field(p, Label("&Wiederholungen pro Anbieter"), [](const DeviceConfig& c) { return Number(c.GetMaxAttempts()); });
-    Field(p, Label("Anzeige&funktion (Anbieter etc.)"),
-          [](const DeviceConfig& c) { return GetDisplayModeName(c.GetDisplayMode()); });
-    flag("A&nbieter bei Anwahl ansagen", rflag::announceProvider);
-    flag("&ISDN-Zeit nicht als aktuelle Uhrzeit übernehmen", rflag::ignoreIsdnTime);
-    Field(p, Label("&Kommando-Einleitung (999)"), [](const DeviceConfig& c) { return c.GetCommandPrefix(); });
-    Field(p, Label("Amt-Präfi&x (leer = direktes Amt)"), [](const DeviceConfig& c) { return c.GetTrunkPrefix(); });
-    Field(p, Label("Ans&chlusstyp"), [](const DeviceConfig& c) { return GetLineTypeName(c.GetLineType()); });
-    flag("Präfix des &Standardanbieters nicht vorwählen (Std: Aus)", rflag::noDefaultPrefix);
+    HeaderField(p, Label("&Least-Cost-Router aktiv"),
+                [](const DeviceConfig& c) { return GetYesNoText(c.IsLcrActive()); }, hdr::lcrActive, 1);
+    HeaderField(p, Label("Aktiviert, Benutzer-Profil"),
+                [](const DeviceConfig& c) { return GetRoutingProfileName(c.GetRoutingProfileIndex()); },
+                hdr::routingProfile, 2);
+    HeaderField(p, Label("&Wiederholungen pro Anbieter"),
+                [](const DeviceConfig& c) { return Number(c.GetMaxAttempts()); }, hdr::maxAttempts, 2);
+    HeaderField(p, Label("Anzeige&funktion (Anbieter etc.)"),
+                [](const DeviceConfig& c) { return GetDisplayModeName(c.GetDisplayMode()); }, hdr::displayMode, 1);
+    RouterFlag(p, "A&nbieter bei Anwahl ansagen", rflag::announceProvider);
+    RouterFlag(p, "&ISDN-Zeit nicht als aktuelle Uhrzeit übernehmen", rflag::ignoreIsdnTime);
+    HeaderField(p, Label("&Kommando-Einleitung (999)"), [](const DeviceConfig& c) { return c.GetCommandPrefix(); },
+                hdr::commandPrefix, hdr::pstringSlot);
+    HeaderField(p, Label("Amt-Präfi&x (leer = direktes Amt)"), [](const DeviceConfig& c) { return c.GetTrunkPrefix(); },
+                hdr::trunkPrefixChar, 2);
+    HeaderField(p, Label("Ans&chlusstyp"), [](const DeviceConfig& c) { return GetLineTypeName(c.GetLineType()); },
+                hdr::routerFlags, 1, std::uint8_t(rflag::lineMultiDevice | rflag::linePointToPoint));
+    RouterFlag(p, "Präfix des &Standardanbieters nicht vorwählen (Std: Aus)", rflag::noDefaultPrefix);
     // The telephone-system page shows it when both have one.
     if (!BothStores())
-        flag("ISDN-Bus wenn möglich d&eaktivieren (Standard: Aus).", rflag::deactivateBus);
+        RouterFlag(p, "ISDN-Bus wenn möglich d&eaktivieren (Standard: Aus).", rflag::deactivateBus);
 }
 
 void Comparer::Charges()
 {
     const DiffPage p = DiffPage::Charges;
-    Field(p, Label("Ge&bührenübertragung"), [](const DeviceConfig& c) {
+    bool shown = Field(p, Label("Ge&bührenübertragung"), [](const DeviceConfig& c) {
         return GetChargeModeName(GetChargeModeOfPrice(c.GetChargeUnitPrice()));
     });
-    Field(p, Label("&Euro je Puls"), [this](const DeviceConfig& c) {
+    shown |= Field(p, Label("&Euro je Puls"), [this](const DeviceConfig& c) {
         const unsigned price = c.GetChargeUnitPrice();
-        return price == 0 || price == 0xFFFF ? wxString() : Money(price);
+        return price == 0 || price == 0xFFFF ? wxString() : Amount(price);
     });
+    if (shown)
+        Cover(hdr::chargeUnitPrice, 2);
 }
 
 void Comparer::Numbers()
 {
     const DiffPage p = DiffPage::Numbers;
-    Field(p, Label("&Eingestellte Vorwahl"), [](const DeviceConfig& c) { return c.GetAreaCode(); });
-    Field(p, Label("&Vertrags-Rufnummer"), [](const DeviceConfig& c) { return c.GetContractNumber(); });
-    Field(p, Label("Programmier-MSN"), [](const DeviceConfig& c) { return c.GetProgrammingMsn(); });
+    HeaderField(p, Label("&Eingestellte Vorwahl"), [](const DeviceConfig& c) { return c.GetAreaCode(); }, hdr::areaCode,
+                hdr::pstringSlot);
+    HeaderField(p, Label("&Vertrags-Rufnummer"), [](const DeviceConfig& c) { return c.GetContractNumber(); },
+                hdr::contractNumber, hdr::pstringSlot);
+    HeaderField(p, Label("Programmier-MSN"), [](const DeviceConfig& c) { return c.GetProgrammingMsn(); },
+                hdr::programmingMsn, hdr::pstringSlot);
 }
 
-void Comparer::Providers()
+// The provider label of a provider number: "Anbieter 12 (01012)" with the
+// prefix of the first record found on either side.
+wxString ProviderLabel(const DeviceConfig& a, const DeviceConfig& b, unsigned n)
+{
+    wxString provider = wxString::Format(BV_TR("Anbieter %u"), n);
+    for (const DeviceConfig* c : {&a, &b})
+        for (int i = 0; i < c->GetProviderCount(); ++i)
+            if (c->GetProviderNumber(i) == n && !c->GetProviderPrefix(i).empty())
+                return provider + wxT(" (") + c->GetProviderPrefix(i) + wxT(")");
+    return provider;
+}
+
+// The tariff chosen per provider number: a byte of the header, compared as
+// that byte (its text names each side's own tariff).
+void Comparer::TariffChoices()
+{
+    for (std::size_t n = 0; n < std::size_t(kProviderTariffCount); ++n) {
+        if (m_a.GetProviderTariff(int(n)) == m_b.GetProviderTariff(int(n)))
+            continue;
+        wxString before = TariffChoiceText(m_a, unsigned(n)), after = TariffChoiceText(m_b, unsigned(n));
+        if (before == after) {  // the same text for other bytes: say the codes
+            before += wxString::Format(wxT(" (%02u)"), m_a.GetProviderTariff(int(n)));
+            after += wxString::Format(wxT(" (%02u)"), m_b.GetProviderTariff(int(n)));
+        }
+        Add(DiffPage::Providers, ProviderLabel(m_a, m_b, unsigned(n)) + wxT(": ") + Label("Tarif"), before, after);
+        Cover(hdr::providerTariff + n, 1);
+    }
+}
+
+void Comparer::HeaderBytes()
+{
+    wxString before, after;
+    ByteDifferences(m_a.GetHeaderBlock(), m_b.GetHeaderBlock(), kHeaderSize, m_headerMask.data(), &before, &after);
+    Add(DiffPage::DeviceInfo, BV_TR("Weitere Bytes (Kopfblock)"), before, after);
+}
+
+// The main block: by meaning where both hold a dial-plan store, then as
+// bytes where no line accounts for the difference. A send transfers it only
+// for the telephone-system types.
+void Comparer::MainBlock()
+{
+    if (Sending() && !m_a.IsPbx())
+        return;
+    const std::size_t lines = m_out.size();
+    if (BothStores()) {
+        Extensions();
+        NumberingPlan();
+        PbxSettings();
+        NumberSlots(DiffPage::SpeedDials);
+        NumberSlots(DiffPage::BlockedNumbers);
+    }
+    if (m_out.size() != lines)
+        return;  // the store's lines account for its bytes
+    wxString before, after;
+    ByteDifferences(m_a.GetMainBlock(), m_b.GetMainBlock(), kMainSize, nullptr, &before, &after);
+    Add(BothStores() ? DiffPage::PbxSettings : DiffPage::DeviceInfo, BV_TR("Weitere Bytes (Hauptblock)"), before,
+        after);
+}
+
+// The provider list: read from the device, edited by no page and never sent.
+void Comparer::ProviderList()
 {
     const DiffPage p = DiffPage::Providers;
+    const std::size_t first = m_out.size();
     const auto pa = ProvidersByNumber(m_a), pb = ProvidersByNumber(m_b);
     std::set<unsigned> numbers;
     for (const auto& e : pa)
         numbers.insert(e.first);
     for (const auto& e : pb)
         numbers.insert(e.first);
-    for (std::size_t n = 0; n < std::size_t(kProviderTariffCount); ++n)
-        if (m_a.GetProviderTariff(int(n)) != m_b.GetProviderTariff(int(n)))
-            numbers.insert(unsigned(n));
     static const TariffMap none;
+    const DiffKind k = DiffKind::ReadOnly;
     for (unsigned n : numbers) {
         const auto ia = pa.find(n), ib = pb.find(n);
         const TariffMap& ta = ia != pa.end() ? ia->second : none;
         const TariffMap& tb = ib != pb.end() ? ib->second : none;
-        const TariffMap& named = ta.empty() ? tb : ta;
-        wxString provider = wxString::Format(BV_TR("Anbieter %u"), n);
-        if (!named.empty() && !named.begin()->second.prefix.empty())
-            provider += wxT(" (") + named.begin()->second.prefix + wxT(")");
-        if (n < unsigned(kProviderTariffCount))
-            Add(p, provider + wxT(": ") + Label("Tarif"), TariffChoiceText(m_a, n), TariffChoiceText(m_b, n));
+        const wxString provider = ProviderLabel(m_a, m_b, n);
         std::set<std::pair<unsigned, int>> codes;
         for (const auto& e : ta)
             codes.insert(e.first);
@@ -284,15 +352,84 @@ void Comparer::Providers()
             auto whole = [](const Tariff& t) { return t.prefix + wxT(" / ") + t.name; };
             if (ra == ta.end() || rb == tb.end()) {
                 Add(p, item, ra == ta.end() ? NotPresentText() : whole(ra->second),
-                    rb == tb.end() ? NotPresentText() : whole(rb->second));
+                    rb == tb.end() ? NotPresentText() : whole(rb->second), k);
                 continue;
             }
-            Add(p, item + wxT(": ") + BV_TR("Name"), ra->second.name, rb->second.name);
-            Add(p, item + wxT(": ") + BV_TR("Präfix"), ra->second.prefix, rb->second.prefix);
+            Add(p, item + wxT(": ") + BV_TR("Name"), ra->second.name, rb->second.name, k);
+            Add(p, item + wxT(": ") + BV_TR("Präfix"), ra->second.prefix, rb->second.prefix, k);
             Add(p, item + wxT(": ") + BV_TR("Bei der Auswahl übergangen"), GetYesNoText(ra->second.hidden),
-                GetYesNoText(rb->second.hidden));
+                GetYesNoText(rb->second.hidden), k);
         }
     }
+    // Then the records as bytes: their order (the first record of a number
+    // is the one a lookup finds), bytes behind the texts.
+    if (m_out.size() == first) {
+        wxString before, after;
+        int shown = 0;
+        const int count = std::min(m_a.GetProviderCount(), m_b.GetProviderCount());
+        for (int i = 0; i < count && shown <= 8; ++i) {
+            const auto& ra = *m_a.GetProviderRecord(i);
+            const auto& rb = *m_b.GetProviderRecord(i);
+            for (std::size_t off = 0; off < kProviderRecordSize && shown <= 8; ++off) {
+                if (ra[off] == rb[off])
+                    continue;
+                if (shown++ == 8) {
+                    before += wxT(" ...");
+                    after += wxT(" ...");
+                    break;
+                }
+                const wxString sep = before.empty() ? wxT("") : wxT(" ");
+                before += sep + wxString::Format(wxT("%d:0x%02zX=%02X"), i + 1, off, ra[off]);
+                after += sep + wxString::Format(wxT("%d:0x%02zX=%02X"), i + 1, off, rb[off]);
+            }
+        }
+        Add(p, BV_TR("Weitere Bytes (Anbieter-Liste)"), before, after, k);
+    }
+    if (m_options.unfold || m_out.size() == first)
+        return;
+    // Folded: one line for the block.
+    const std::size_t n = m_out.size() - first;
+    m_out.resize(first);
+    auto entries = [](const DeviceConfig& c) { return wxString::Format(BV_TR("Einträge: %d"), c.GetProviderCount()); };
+    m_out.push_back({p, wxString::Format(BV_TR("Anbieter-Liste: %zu Unterschiede"), n), entries(m_a), entries(m_b), k});
+}
+
+// The word table with the OS version: read from the device, edited by no
+// page and never sent.
+void Comparer::WordTable()
+{
+    const DiffPage p = DiffPage::DeviceInfo;
+    const DiffKind k = DiffKind::ReadOnly;
+    std::vector<std::size_t> differing;
+    for (std::size_t w = 0; w < kWordCount; ++w)
+        if (m_a.GetWord(w) != m_b.GetWord(w))
+            differing.push_back(w);
+    if (differing.empty())
+        return;
+    if (m_options.unfold) {
+        for (std::size_t w : differing) {
+            const wxString item = w == kOsVersionWord ? Label("Betriebssystem-Versionsnummer")
+                                                      : wxString::Format(BV_TR("Wort %d der Worttabelle"), int(w));
+            Add(p, item, Number(m_a.GetWord(w)), Number(m_b.GetWord(w)), k);
+        }
+        return;
+    }
+    wxString before, after;
+    for (std::size_t i = 0; i < differing.size(); ++i) {
+        if (i == 6) {
+            before += wxT(" ...");
+            after += wxT(" ...");
+            break;
+        }
+        const std::size_t w = differing[i];
+        const wxString sep = i ? wxT(" ") : wxT("");
+        before += sep + wxString::Format(wxT("%zu=%u"), w, unsigned(m_a.GetWord(w)));
+        after += sep + wxString::Format(wxT("%zu=%u"), w, unsigned(m_b.GetWord(w)));
+    }
+    wxString item = wxString::Format(BV_TR("Worttabelle: %zu Unterschiede"), differing.size());
+    if (std::find(differing.begin(), differing.end(), kOsVersionWord) != differing.end())
+        item += wxT(" ") + wxString::Format(BV_TR("(Wort %d: Betriebssystem-Version)"), int(kOsVersionWord));
+    m_out.push_back({p, item, before, after, k});
 }
 
 // The numbering-plan entries of one number as the printout shows them:
@@ -417,14 +554,10 @@ void Comparer::PbxSettings()
         Add(p, Label(b.label), GetYesNoText(((fa & b.mask) != 0) != b.inverted),
             GetYesNoText(((fb & b.mask) != 0) != b.inverted));
     }
-    Add(p, Label("Einheit &für einen Gebührenpuls (z.B. 0,06)"), Money(sa.GetChargeUnit()), Money(sb.GetChargeUnit()));
+    Add(p, Label("Einheit &für einen Gebührenpuls (z.B. 0,06)"), Amount(sa.GetChargeUnit()), Amount(sb.GetChargeUnit()));
     // The PIN is secret: only whether it changed.
     if (sa.GetPin() != sb.GetPin())
         Add(p, Label("&PIN eingeben"), wxT("****"), BV_TR("geändert"));
-    Field(p, Label("Ansa&gen-Sprache"),
-          [](const DeviceConfig& c) { return GetAnnouncementLanguageName(c.GetAnnouncementLanguage()); });
-    Field(p, Label("Interne(n) ISDN-&Bus(se) wenn möglich deaktivieren"),
-          [](const DeviceConfig& c) { return GetYesNoText(c.GetRouterFlag(rflag::deactivateBus)); });
     // Words 3 to 11 and the flags no page shows are carried unchanged.
     wxString before = Hex(fa & ~known, 8), after = Hex(fb & ~known, 8);
     for (std::size_t w = 3; w <= 11; ++w) {
@@ -433,6 +566,18 @@ void Comparer::PbxSettings()
     }
     Add(p, BV_TR("Weitere Anlagen-Einstellungen"), before, after);
     Msns();
+}
+
+// The telephone-system page's settings that live in the header.
+void Comparer::PbxHeaderFields()
+{
+    const DiffPage p = DiffPage::PbxSettings;
+    HeaderField(p, Label("Ansa&gen-Sprache"),
+                [](const DeviceConfig& c) { return GetAnnouncementLanguageName(c.GetAnnouncementLanguage()); },
+                hdr::announcementLanguage, 1);
+    HeaderField(p, Label("Interne(n) ISDN-&Bus(se) wenn möglich deaktivieren"),
+                [](const DeviceConfig& c) { return GetYesNoText(c.GetRouterFlag(rflag::deactivateBus)); },
+                hdr::routerFlags, 1, std::uint8_t(rflag::deactivateBus));
 }
 
 void Comparer::Msns()
@@ -482,22 +627,26 @@ void Comparer::NumberSlots(DiffPage page)
 
 std::vector<ConfigDifference> Comparer::Run()
 {
-    if (BothStores()) {
-        Extensions();
-        NumberingPlan();
-        PbxSettings();
-        NumberSlots(DiffPage::SpeedDials);
-        NumberSlots(DiffPage::BlockedNumbers);
-    }
+    // The settings, each by meaning; the header's remaining bytes after
+    // them, since they are what no line accounts for.
     DeviceInfo();
     RouterSettings();
     Charges();
     Numbers();
-    Providers();
-    // Tree order; within a page the order of the comparison. The device type
-    // goes first, so two types are said before anything else.
+    TariffChoices();
+    if (BothStores())
+        PbxHeaderFields();
+    MainBlock();
+    HeaderBytes();
+    if (!Sending()) {
+        ProviderList();
+        WordTable();
+    }
+    // Settings in tree order, then the read-only data; within a page the
+    // order of the comparison. The device type goes first, so two types are
+    // said before anything else.
     std::stable_sort(m_out.begin(), m_out.end(), [](const ConfigDifference& x, const ConfigDifference& y) {
-        return x.page < y.page;
+        return std::make_pair(x.kind, x.page) < std::make_pair(y.kind, y.page);
     });
     auto type = std::find_if(m_out.begin(), m_out.end(),
                              [](const ConfigDifference& d) { return d.page == DiffPage::DeviceInfo && d.item == Label("Gerätetyp"); });
@@ -542,23 +691,31 @@ const char* GetDiffPageKey(DiffPage page)
 
 wxString NotPresentText() { return BV_TR("(nicht vorhanden)"); }
 
-std::vector<ConfigDifference> CompareConfigs(const DeviceConfig& a, const DeviceConfig& b,
-                                             const MoneyConventions& money)
+wxString GetDiffGroupLabel(const ConfigDifference& diff, bool isPbx)
 {
-    return Comparer(a, b, money).Run();
+    const wxString page = GetDiffPageLabel(diff.page, isPbx);
+    if (diff.kind == DiffKind::ReadOnly)
+        return page + wxT(" ") + BV_TR("(nur gelesen, wird nicht gesendet)");
+    return page;
 }
 
-std::vector<ConfigDifference> CompareConfigs(const DeviceConfig& a, const DeviceConfig& b)
+std::vector<ConfigDifference> CompareConfigs(const DeviceConfig& a, const DeviceConfig& b,
+                                             const MoneyConventions& money, const DiffOptions& options)
 {
-    return CompareConfigs(a, b, CurrentMoneyConventions());
+    return Comparer(a, b, money, options).Run();
+}
+
+std::vector<ConfigDifference> CompareConfigs(const DeviceConfig& a, const DeviceConfig& b, const DiffOptions& options)
+{
+    return CompareConfigs(a, b, CurrentMoneyConventions(), options);
 }
 
 wxString FormatDifferences(const std::vector<ConfigDifference>& diffs, bool isPbx)
 {
     wxString text;
     for (std::size_t i = 0; i < diffs.size(); ++i) {
-        if (i == 0 || diffs[i].page != diffs[i - 1].page)
-            text += GetDiffPageLabel(diffs[i].page, isPbx) + wxT("\n");
+        if (i == 0 || diffs[i].page != diffs[i - 1].page || diffs[i].kind != diffs[i - 1].kind)
+            text += GetDiffGroupLabel(diffs[i], isPbx) + wxT("\n");
         text += wxT("  ") + diffs[i].item + wxT(": ") + diffs[i].before + wxT(" -> ") + diffs[i].after + wxT("\n");
     }
     return text;

@@ -239,6 +239,30 @@ wxString FormatMoneySum(std::int64_t amount, const MoneyConventions& conv)
 
 wxString FormatMoney(std::uint32_t amount) { return FormatMoney(amount, CurrentMoneyConventions()); }
 
+wxString GetAmountSeparator(const MoneyConventions& conv)
+{
+    if (!conv.monDecimalPoint.empty())
+        return conv.monDecimalPoint;
+    if (!conv.decimalPoint.empty())
+        return conv.decimalPoint;
+    return wxT(",");
+}
+
+wxString FormatAmountText(std::uint32_t v, const wxString& separator)
+{
+    wxString text;
+    if (v % 10 != 0)
+        text.Printf(wxT("%u%s%03u"), v / 1000, separator, v % 1000);
+    else
+        text.Printf(wxT("%u%s%02u"), v / 1000, separator, (v % 1000) / 10);
+    return text;
+}
+
+wxString FormatPageAmount(std::uint32_t thousandths, const MoneyConventions& conv)
+{
+    return FormatAmountText(thousandths, GetAmountSeparator(conv)) + wxT(" ") + GetCurrencyText();
+}
+
 wxString FormatMoneySum(std::int64_t amount) { return FormatMoneySum(amount, CurrentMoneyConventions()); }
 
 } // namespace bv

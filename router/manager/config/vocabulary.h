@@ -77,4 +77,14 @@ wxString FormatMoney(std::uint32_t amount);
 wxString FormatMoneySum(std::int64_t amount, const MoneyConventions& conv);
 wxString FormatMoneySum(std::int64_t amount);
 
+// The decimal separator of the amount entry fields: the monetary decimal
+// point, else the numeric decimal point, else a comma. Never empty.
+wxString GetAmountSeparator(const MoneyConventions& conv);
+// An amount as an entry field shows it: whole units, separator, then three
+// fraction digits when the last digit is not 0, else two ("1,50", "0,065").
+wxString FormatAmountText(std::uint32_t thousandths, const wxString& separator);
+// The same followed by the currency name, as a page shows it beside its
+// label ("0,125 EUR").
+wxString FormatPageAmount(std::uint32_t thousandths, const MoneyConventions& conv);
+
 } // namespace bv

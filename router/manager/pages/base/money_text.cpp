@@ -29,24 +29,10 @@ void OverrideMoneyConventions(const MoneyConventions* conventions)
         Override().reset();
 }
 
-wxString AmountSeparator(const MoneyConventions& c)
-{
-    if (!c.monDecimalPoint.empty())
-        return c.monDecimalPoint;
-    if (!c.decimalPoint.empty())
-        return c.decimalPoint;
-    return wxT(",");
-}
+wxString AmountSeparator(const MoneyConventions& c) { return GetAmountSeparator(c); }
 
-wxString FormatAmount(std::uint32_t v, const wxString& separator)
-{
-    wxString text;
-    if (v % 10 != 0)
-        text.Printf(wxT("%u%s%03u"), v / 1000, separator, v % 1000);
-    else
-        text.Printf(wxT("%u%s%02u"), v / 1000, separator, (v % 1000) / 10);
-    return text;
-}
+// The comparison shows amounts with the same rule: one formatting for both.
+wxString FormatAmount(std::uint32_t v, const wxString& separator) { return FormatAmountText(v, separator); }
 
 std::uint32_t ParseAmount(const wxString& text, wxUniChar separator, bool* tooLarge)
 {
