@@ -332,11 +332,64 @@ TEST_F(BvtoolFiles, CheckRefusesADamagedDialPlanStore)
     ASSERT_EQ(Run("dump " + Quote(path)), 0) << err;
     EXPECT_NE(out.find("\"invariantsHold\": false"), std::string::npos);
 
+    // diff refuses it on either side with the check's text (it would read
+    // as an empty plan), and compares nothing.
+    bv::DeviceConfig sound;
+    sound.ApplyDefaults(1025);
+    const std::string soundPath = Save(sound, "sound.cnf");
+    for (const std::string& args : {Quote(soundPath) + " " + Quote(path), Quote(path) + " " + Quote(soundPath),
+                                    "--scope send " + Quote(path) + " " + Quote(soundPath)}) {
+        SCOPED_TRACE(args);
+        ASSERT_EQ(Run("check " + Quote(path)), 1);
+        const std::string checkText = err.substr(0, err.find('\n'));
+        EXPECT_EQ(Run("diff " + args), 2);
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(err, checkText + "; not compared\n");
+    }
+
     // The same bytes in a router file are opaque and fine.
     bv::DeviceConfig router;
     router.ApplyDefaults(257);
     router.WriteMainBytes(head, bad, 2);
     EXPECT_EQ(Run("check " + Quote(Save(router, "router.cnf"))), 0) << err;
+}
+
+// --scope send compares what a send transfers: the word table and the
+// provider list are left out; the full comparison lists them after the
+// settings, folded, and line by line with --unfold.
+TEST_F(BvtoolFiles, DiffScopesAndUnfold)
+{
+    wxSetEnv(wxT("LC_ALL"), wxT("de_DE.UTF-8"));
+    wxSetEnv(wxT("LANGUAGE"), wxT("de"));
+    bv::DeviceConfig a, b;
+    FillPbx(a);
+    FillPbx(b);
+    b.SetWord(3, 7);
+    b.ClearProviders();
+    const std::string pathA = Save(a, "a.cnf"), pathB = Save(b, "b.cnf");
+    EXPECT_EQ(Run("diff --scope send " + Quote(pathA) + " " + Quote(pathB)), 0) << err;
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(Run("diff --scope=send --json " + Quote(pathA) + " " + Quote(pathB)), 0) << err;
+    EXPECT_NE(out.find("\"scope\": \"send\""), std::string::npos) << out;
+
+    ASSERT_EQ(Run("diff " + Quote(pathA) + " " + Quote(pathB)), 1) << err;
+    EXPECT_EQ(out, "Least Cost Router (nur gelesen, wird nicht gesendet)\n"
+                   "  Worttabelle: 1 Unterschiede: 3=65535 -> 3=7\n"
+                   "Anbieter-Einstellungen (nur gelesen, wird nicht gesendet)\n"
+                   "  Anbieter-Liste: 11 Unterschiede: Einträge: 11 -> Einträge: 0\n");
+    ASSERT_EQ(Run("diff --unfold --scope all " + Quote(pathA) + " " + Quote(pathB)), 1) << err;
+    EXPECT_NE(out.find("  Wort 3 der Worttabelle: 65535 -> 7\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("  Anbieter 99 (01099), Tarif 00: 01099 / Tarifw\u00e4chter \u20ac \"1\" -> (nicht vorhanden)\n"),
+              std::string::npos)
+        << out;
+    ASSERT_EQ(Run("diff --json " + Quote(pathA) + " " + Quote(pathB)), 1) << err;
+    EXPECT_NE(out.find("\"kind\": \"read-only\""), std::string::npos) << out;
+
+    for (const char* bad : {"--scope", "--scope some", "--scope="}) {
+        EXPECT_EQ(Run("diff " + std::string(bad) + " " + Quote(pathA) + " " + Quote(pathB)), 2) << bad;
+        EXPECT_NE(err.find("--scope"), std::string::npos) << err;
+    }
+    wxUnsetEnv(wxT("LANGUAGE"));
 }
 
 TEST_F(BvtoolFiles, FailedWritesAreFailures)

@@ -80,8 +80,9 @@ std::string Join(const std::string& dir, const std::string& name)
     return dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
-// Whether the file holds the same configuration as the record. A file that
-// cannot be read counts as different (a fresh backup is then taken).
+// Whether the file holds the same configuration as the record: nothing a
+// send or a read-back would change differs. A file that cannot be read
+// counts as different (a fresh backup is then taken).
 bool SameConfiguration(const std::string& path, const bv::DeviceConfig& record)
 {
     std::string bytes, reason;
@@ -92,6 +93,16 @@ bool SameConfiguration(const std::string& path, const bv::DeviceConfig& record)
                      reason.empty() ? "not a complete configuration" : reason.c_str());
         return false;
     }
+    // A damaged dial-plan store on either side cannot be compared by
+    // meaning: keep the new state rather than call it unchanged.
+    std::string why;
+    if (!bv::IsDialPlanStoreSendable(saved, &why) || !bv::IsDialPlanStoreSendable(record, &why)) {
+        std::fprintf(stderr, "bvtool: note: a dial-plan store is damaged (%s): a new backup is taken\n", why.c_str());
+        return false;
+    }
+    // Everything a read brings counts, settings and read-only data, by
+    // meaning and by bytes; only the running state (clock, statistics,
+    // trace) does not.
     return bv::CompareConfigs(saved, record).empty();
 }
 

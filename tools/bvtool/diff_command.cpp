@@ -31,11 +31,13 @@ Json TypeJson(const bv::DeviceConfig& c)
 }
 
 std::string DiffJson(const std::string& pathA, const bv::DeviceConfig& a, const std::string& pathB,
-                     const bv::DeviceConfig& b, const std::vector<bv::ConfigDifference>& diffs)
+                     const bv::DeviceConfig& b, const std::vector<bv::ConfigDifference>& diffs,
+                     const bv::DiffOptions& options)
 {
     Json j = Json::object();
     j["a"] = pathA;
     j["b"] = pathB;
+    j["scope"] = options.scope == bv::DiffScope::Send ? "send" : "all";
     j["deviceTypeA"] = TypeJson(a);
     j["deviceTypeB"] = TypeJson(b);
     j["sameDeviceType"] = a.GetDeviceType() == b.GetDeviceType();
@@ -45,6 +47,7 @@ std::string DiffJson(const std::string& pathA, const bv::DeviceConfig& a, const 
         Json e = Json::object();
         e["page"] = bv::GetDiffPageKey(d.page);
         e["pageLabel"] = Utf8(bv::GetDiffPageLabel(d.page, a.IsPbx()));
+        e["kind"] = d.kind == bv::DiffKind::ReadOnly ? "read-only" : "setting";
         e["item"] = Utf8(d.item);
         e["a"] = Utf8(d.before);
         e["b"] = Utf8(d.after);
@@ -58,17 +61,41 @@ std::string DiffJson(const std::string& pathA, const bv::DeviceConfig& a, const 
 
 std::string DiffUsage()
 {
-    return "  bvtool diff A.cnf B.cnf [--json]    the differences from A to B by page, one line each\n"
-           "                                      (exit 0 equal, 1 different, 2 bad arguments or files)\n";
+    return "  bvtool diff A.cnf B.cnf [--scope all|send] [--unfold] [--json]\n"
+           "                                      the differences from A to B by page, one line each;\n"
+           "                                      --scope send: only what sending A transfers (header and,\n"
+           "                                      for a telephone system, main block), so exit 0 means the\n"
+           "                                      device would get the same bytes; --unfold: the read-only\n"
+           "                                      data (provider list, word table) line by line (exit 0\n"
+           "                                      equal, 1 different, 2 bad arguments, a file that cannot\n"
+           "                                      be read or whose dial-plan store is damaged)\n";
 }
 
 int RunDiffCommand(const std::vector<std::string>& args)
 {
     bool json = false;
+    bv::DiffOptions options;
     std::vector<std::string> files;
     for (std::size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "--json")
+        std::string scope;
+        if (args[i] == "--scope") {
+            if (i + 1 >= args.size())
+                return BadUsage("--scope needs a value (all or send)");
+            scope = args[++i];
+        } else if (args[i].rfind("--scope=", 0) == 0) {
+            scope = args[i].substr(8);
+        }
+        if (!scope.empty() || args[i] == "--scope=") {
+            if (scope == "send")
+                options.scope = bv::DiffScope::Send;
+            else if (scope == "all")
+                options.scope = bv::DiffScope::All;
+            else
+                return BadUsage("bad --scope " + scope + " (all or send)");
+        } else if (args[i] == "--json")
             json = true;
+        else if (args[i] == "--unfold")
+            options.unfold = true;
         else if (args[i].size() > 1 && args[i][0] == '-')
             return BadUsage("unknown option " + args[i]);
         else
@@ -80,11 +107,22 @@ int RunDiffCommand(const std::vector<std::string>& args)
     bv::DeviceConfig a, b;
     if (!LoadFile(files[0], a) || !LoadFile(files[1], b))
         return kBadArguments;
+    // A damaged dial-plan store would read as an empty plan: refused as
+    // `check` and `write` refuse it.
+    for (const auto& [path, config] : {std::pair<const std::string&, const bv::DeviceConfig&>(files[0], a),
+                                       std::pair<const std::string&, const bv::DeviceConfig&>(files[1], b)}) {
+        const std::string damaged = DamagedStoreText(path, config);
+        if (!damaged.empty()) {
+            std::fprintf(stderr, "bvtool: %s; not compared\n", damaged.c_str());
+            return kBadArguments;
+        }
+    }
     if (a.GetDeviceType() != b.GetDeviceType())
         std::fprintf(stderr, "bvtool: note: %s is of device type %u, %s of type %u; only what both share is compared\n",
                      files[0].c_str(), a.GetDeviceType(), files[1].c_str(), b.GetDeviceType());
-    const std::vector<bv::ConfigDifference> diffs = bv::CompareConfigs(a, b);
-    const std::string text = json ? DiffJson(files[0], a, files[1], b, diffs) : Utf8(bv::FormatDifferences(diffs, a.IsPbx()));
+    const std::vector<bv::ConfigDifference> diffs = bv::CompareConfigs(a, b, options);
+    const std::string text =
+        json ? DiffJson(files[0], a, files[1], b, diffs, options) : Utf8(bv::FormatDifferences(diffs, a.IsPbx()));
     if (Print(text) != 0)
         return kBadArguments;
     return diffs.empty() ? kEqual : kDifferent;

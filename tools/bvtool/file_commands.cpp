@@ -149,6 +149,18 @@ int Report(const std::string& path)
     return Print(Utf8(config.BuildReport()));
 }
 
+} // namespace
+
+std::string DamagedStoreText(const std::string& path, const bv::DeviceConfig& config)
+{
+    std::string why;
+    if (bv::IsDialPlanStoreSendable(config, &why))
+        return std::string();
+    return path + ": the dial-plan store of the main block is damaged: " + why;
+}
+
+namespace {
+
 int Dump(const std::string& path)
 {
     bv::DeviceConfig config;
@@ -163,11 +175,9 @@ int Check(const std::string& path)
     if (!LoadFile(path, config))
         return kFailed;
     const unsigned type = config.GetDeviceType();
-    if (bv::DialPlanStore::GeometryFor(type)) {
-        std::string why;
-        if (!config.GetDialPlanStore().CheckInvariants(&why))
-            return Fail(path + ": the dial-plan store of the main block is damaged: " + why);
-    }
+    const std::string damaged = DamagedStoreText(path, config);
+    if (!damaged.empty())
+        return Fail(damaged);
     const wxString name = bv::GetDeviceTypeName(type);
     std::printf("%s: OK (type %u%s, %d providers)\n", path.c_str(), type,
                 name.empty() ? " unknown" : (" " + Utf8(name)).c_str(), config.GetProviderCount());

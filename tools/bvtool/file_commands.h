@@ -35,6 +35,10 @@ int Print(const std::string& text);
 // Loads the file into config with the manager's size bound; on failure prints
 // "bvtool: PATH: why" and returns false.
 bool LoadFile(const std::string& path, bv::DeviceConfig& config);
+// The text of `bvtool check` for a file whose dial-plan store (1025/1026)
+// fails its check ("PATH: the dial-plan store of the main block is damaged:
+// why"); empty when the store is sound or the type has none.
+std::string DamagedStoreText(const std::string& path, const bv::DeviceConfig& config);
 // Money, dates and texts as the manager shows them: the process locale and
 // the catalogs of the environment's language from the program directory.
 void UseManagerLocale();

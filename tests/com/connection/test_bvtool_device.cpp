@@ -48,10 +48,12 @@ protected:
 
     // Exit code of bvtool with the arguments (output kept in dir/out.txt;
     // with stdoutOnly the standard error goes to dir/err.txt).
-    int Run(const std::string& args, bool stdoutOnly = false)
+    // Without a device (file subcommands) no call log is named.
+    int Run(const std::string& args, bool stdoutOnly = false, bool callLog = true)
     {
-        const std::string cmd = "XDG_CONFIG_HOME='" + dir + "' '" + tool + "' " + args + " --calllog '" + dir +
-                                "' > '" + dir + "/out.txt' " + (stdoutOnly ? "2> '" + dir + "/err.txt'" : "2>&1");
+        const std::string cmd = "XDG_CONFIG_HOME='" + dir + "' '" + tool + "' " + args +
+                                (callLog ? " --calllog '" + dir + "'" : std::string()) + " > '" + dir + "/out.txt' " +
+                                (stdoutOnly ? "2> '" + dir + "/err.txt'" : "2>&1");
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -80,6 +82,49 @@ TEST_F(BvtoolDevice, BackupReadAndSendBack)
     auto lock = host.Lock();
     EXPECT_EQ(host.App().WrittenMain().size(), bv::kMainSize);
     EXPECT_EQ(0, std::memcmp(host.App().WrittenHeader().data(), saved.GetHeaderBlock(), bv::kHeaderSize));
+}
+
+// The check before sending compares what a send transfers: a file that
+// differs from the device (a setting, a routing profile that reads the same
+// but is another byte, a speed dial) and also in what a send never
+// transfers (word table, provider list, trace) is different before the
+// write; after the write the read-back equals it in the send scope (exit 0),
+// while the full comparison still shows the device's own read-only data.
+TEST_F(BvtoolDevice, AfterAWriteTheReadBackEqualsTheFileInTheSendScope)
+{
+    const std::string before = dir + "/before.cnf", file = dir + "/send.cnf", after = dir + "/after.cnf";
+    ASSERT_EQ(Run("read " + Port() + " '" + before + "'"), 0);
+    bv::DeviceConfig edited;
+    ASSERT_TRUE(edited.Load(wxString::FromUTF8(before)));
+    edited.SetMaxAttempts(8);
+    const std::uint8_t profile2[2] = {2, 0};
+    edited.WriteHeaderBytes(bv::hdr::routingProfile, profile2, 2);
+    edited.GetDialPlanStore().SetSpeedDial(42, "0301234");
+    edited.SetWord(5, 1234);
+    edited.ClearProviders();
+    edited.SetTraceBytes("");
+    ASSERT_TRUE(edited.Save(wxString::FromUTF8(file)));
+    auto output = [this] {
+        std::ifstream in(dir + "/out.txt");
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+
+    ASSERT_EQ(Run("diff --scope send '" + file + "' '" + before + "'", true, false), 1) << output();
+    const std::string check = output();
+    EXPECT_NE(check.find("Wiederholungen pro Anbieter: 8 -> "), std::string::npos) << check;
+    EXPECT_NE(check.find("Weitere Bytes (Kopfblock): 0x004=02 -> 0x004=03"), std::string::npos) << check;
+    EXPECT_NE(check.find("  42: 0301234 -> \n"), std::string::npos) << check;
+    EXPECT_EQ(check.find("Wort"), std::string::npos) << check;
+    EXPECT_EQ(check.find("Anbieter-"), std::string::npos) << check;
+    EXPECT_EQ(check.find("nur gelesen"), std::string::npos) << check;
+
+    ASSERT_EQ(Run("write " + Port() + " '" + file + "'"), 0) << output();
+    ASSERT_EQ(Run("read " + Port() + " '" + after + "'"), 0) << output();
+    EXPECT_EQ(Run("diff --scope send '" + file + "' '" + after + "'", true, false), 0) << output();
+    EXPECT_EQ(output(), "");
+    // The device keeps its own provider list and word table.
+    EXPECT_EQ(Run("diff '" + file + "' '" + after + "'", true, false), 1) << output();
+    EXPECT_NE(output().find("(nur gelesen, wird nicht gesendet)"), std::string::npos) << output();
 }
 
 // A configuration whose dial-plan store fails its check (here a numbering
@@ -214,6 +259,43 @@ TEST_F(BvtoolDevice, BackupSavesOnlyChangesAndPrunesThatDevicesFiles)
     const std::string thirdName = third.substr(6, third.find(',') - 6);
     EXPECT_EQ(files(), (std::vector<std::string>{thirdName, "BV-X-1-20200101-000000.cnf",
                                                  "notes.txt"}));
+}
+
+// A backup is a new state whenever a send or a read-back would change
+// something: a routing profile stored as 2 (it reads "Normal" like 3) and
+// the provider records in another order count.
+TEST_F(BvtoolDevice, BackupCountsBytesThatReadTheSame)
+{
+    const std::string bk = dir + "/bk";
+    ASSERT_TRUE(wxFileName::Mkdir(wxString::FromUTF8(bk), 0700));
+    auto output = [this] {
+        std::ifstream in(dir + "/out.txt");
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    ASSERT_EQ(Run("backup " + Port() + " '" + bk + "'", true), 0) << output();
+    ASSERT_EQ(output().rfind("saved ", 0), 0u) << output();
+    ASSERT_EQ(Run("backup " + Port() + " '" + bk + "'", true), 0) << output();
+    ASSERT_EQ(output().rfind("unchanged since ", 0), 0u) << output();
+    {
+        auto lock = host.Lock();
+        const std::uint8_t profile2[2] = {2, 0};
+        host.App().Image().WriteHeaderBytes(bv::hdr::routingProfile, profile2, 2);
+    }
+    ASSERT_EQ(Run("backup " + Port() + " '" + bk + "'", true), 0) << output();
+    EXPECT_EQ(output().rfind("saved ", 0), 0u) << output();
+    {
+        auto lock = host.Lock();
+        bv::DeviceConfig& image = host.App().Image();
+        ASSERT_GE(image.GetProviderCount(), 2);
+        std::vector<bv::DeviceConfig::ProviderRecord> records;
+        for (int i = image.GetProviderCount() - 1; i >= 0; --i)
+            records.push_back(*image.GetProviderRecord(i));
+        image.ClearProviders();
+        for (const auto& r : records)
+            image.AddProviders(r.data(), 1);
+    }
+    ASSERT_EQ(Run("backup " + Port() + " '" + bk + "'", true), 0) << output();
+    EXPECT_EQ(output().rfind("saved ", 0), 0u) << output();
 }
 
 // SIGINT during a read of 10 000 call records: bvtool ends within a second
