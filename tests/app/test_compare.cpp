@@ -13,6 +13,7 @@
 #include "app/test_document_support.h"
 #include "com/ui/capi_settings_dialogs.h"
 #include "com/ui/serial_settings_dialog.h"
+#include "config/dialplan_store.h"
 #include "pages/numbers_page.h"
 #include "pages/router_settings_page.h"
 
@@ -227,6 +228,155 @@ TEST_F(CompareTest, SendingWithTheCheckShowsTheDifferencesAndAsksFirst)
     const int reads = device.Device().App().ReadRequests();
     EXPECT_FALSE(WithCompareDialog(kIdSend, wxID_OK, [](CompareDialog*) {}));
     EXPECT_EQ(device.Device().App().ReadRequests(), reads);
+}
+
+// The check before sending compares what a send transfers: a file whose
+// provider list and word table differ from the device's (a send never
+// transfers them) lists only its settings, and right after the send there
+// is nothing to transfer.
+TEST_F(CompareTest, AfterASendTheCheckHasNothingToTransfer)
+{
+    settings::Write(settings::DiffBeforeSend, true);
+    FrameOnDevice(1025);
+    ASSERT_FALSE(HasFatalFailure());
+    DeviceConfig file;
+    file.ApplyDefaults(1025);
+    file.SetMaxAttempts(6);
+    file.SetWord(9, 4711);
+    wxString home;
+    wxGetEnv(wxT("HOME"), &home);
+    const wxString path = home + wxT("/send-check.cnf");
+    ASSERT_TRUE(file.Save(path));
+    ScriptedDocumentUi ui;
+    ui.openPath = path;
+    Command(kIdOpen);
+    ASSERT_NE(frame->GetConfig(), nullptr);
+    answer.Clear();
+
+    std::vector<std::string> rows;
+    ASSERT_TRUE(WithCompareDialog(kIdSend, wxID_OK, [&](CompareDialog* d) {
+        rows = Rows(d);
+        EXPECT_EQ(d->GetUnfoldCheck(), nullptr);
+    }));
+    ASSERT_FALSE(rows.empty());
+    for (const std::string& row : rows) {
+        EXPECT_EQ(row.find("Worttabelle"), std::string::npos) << row;
+        EXPECT_EQ(row.find("Betriebssystem"), std::string::npos) << row;
+        EXPECT_EQ(row.find("Anbieter-Liste"), std::string::npos) << row;
+        EXPECT_EQ(row.find("nur gelesen"), std::string::npos) << row;
+    }
+    auto& app = device.Device().App();
+    ASSERT_EQ(app.WrittenHeader().size(), kHeaderSize);
+    ASSERT_EQ(app.WrittenMain().size(), kMainSize);
+    // The device takes what was sent (this simulator only records it).
+    app.Image().WriteHeaderBytes(0, app.WrittenHeader().data(), kHeaderSize);
+    app.Image().WriteMainBytes(0, app.WrittenMain().data(), kMainSize);
+
+    // Sent: the check reads the device again and finds nothing to transfer.
+    answer.Clear();
+    EXPECT_FALSE(WithCompareDialog(kIdSend, wxID_OK, [](CompareDialog*) {}));
+    ASSERT_EQ(answer.Dialogs().size(), 1u);
+    EXPECT_NE(answer.Message(0).find("nichts zu übertragen"), std::string::npos) << answer.Message(0);
+}
+
+// The full comparison keeps the read-only data, after the settings, one row
+// per block; the check box shows it line by line.
+TEST_F(CompareTest, ReadOnlyDataIsFoldedAndTheCheckBoxUnfoldsIt)
+{
+    OpenFrame();
+    DeviceConfig base;
+    base.ApplyDefaults(1026);
+    wxString home;
+    wxGetEnv(wxT("HOME"), &home);
+    const wxString basePath = home + wxT("/fold-base.cnf"), otherPath = home + wxT("/fold-other.cnf");
+    ASSERT_TRUE(base.Save(basePath));
+    base.SetWord(3, 1);
+    base.SetWord(4, 2);
+    base.SetWord(kOsVersionWord, 300);
+    base.SetMaxAttempts(4);
+    ASSERT_TRUE(base.Save(otherPath));
+    ScriptedDocumentUi ui;
+    ui.openPath = basePath;
+    ui.comparePath = otherPath;
+    Command(kIdOpen);
+    ASSERT_NE(frame->GetConfig(), nullptr);
+
+    std::vector<std::string> folded, unfolded, refolded;
+    std::string selected;
+    ASSERT_TRUE(WithCompareDialog(kIdCompareFile, wxID_CANCEL, [&](CompareDialog* d) {
+        folded = Rows(d);
+        wxCheckBox* unfold = d->GetUnfoldCheck();
+        ASSERT_NE(unfold, nullptr);
+        EXPECT_EQ(U8(unfold->GetLabelText()), "Nur gelesene Daten einzeln zeigen");
+        auto toggle = [unfold](bool on) {
+            unfold->SetValue(on);
+            wxCommandEvent click(wxEVT_CHECKBOX, unfold->GetId());
+            click.SetEventObject(unfold);
+            click.SetInt(on);
+            unfold->GetEventHandler()->ProcessEvent(click);
+        };
+        toggle(true);
+        unfolded = Rows(d);
+        // A read-only row leads to its page too.
+        d->ChooseRow(long(unfolded.size()) - 1);
+        Pump(50);
+        selected = SelectedLabel();
+        toggle(false);
+        refolded = Rows(d);
+    }));
+    EXPECT_EQ(folded, (std::vector<std::string>{
+                          "Konfiguration | Wiederholungen pro Anbieter | 3 | 4",
+                          "Least Cost Router (nur gelesen, wird nicht gesendet) | Worttabelle: 3 Unterschiede (Wort 120: "
+                          "Betriebssystem-Version) | 3=65535 4=65535 120=65535 | 3=1 4=2 120=300",
+                      }));
+    EXPECT_EQ(unfolded, (std::vector<std::string>{
+                            "Konfiguration | Wiederholungen pro Anbieter | 3 | 4",
+                            "Least Cost Router (nur gelesen, wird nicht gesendet) | Wort 3 der Worttabelle | 65535 | 1",
+                            " | Wort 4 der Worttabelle | 65535 | 2",
+                            " | Betriebssystem-Versionsnummer | 65535 | 300",
+                        }));
+    EXPECT_EQ(selected, "Least Cost Router");
+    EXPECT_EQ(refolded, folded);
+}
+
+// A file whose dial-plan store fails its check would show as an empty plan:
+// the comparison is refused with a message naming the damage.
+TEST_F(CompareTest, AFileWithADamagedDialPlanStoreIsNotCompared)
+{
+    OpenFrame();
+    DeviceConfig sound;
+    sound.ApplyDefaults(1025);
+    wxString home;
+    wxGetEnv(wxT("HOME"), &home);
+    const wxString soundPath = home + wxT("/sound.cnf"), damagedPath = home + wxT("/damaged.cnf");
+    ASSERT_TRUE(sound.Save(soundPath));
+    DeviceConfig damaged;
+    damaged.ApplyDefaults(1025);
+    const DialPlanStore& store = damaged.GetDialPlanStore();
+    const std::uint8_t bad[2] = {0xF0, 0x7F};
+    damaged.WriteMainBytes(2 * (store.ControlBase() + DialPlanStore::kStringList), bad, 2);
+    ASSERT_FALSE(damaged.GetDialPlanStore().CheckInvariants());
+    ASSERT_TRUE(damaged.Save(damagedPath));
+
+    ScriptedDocumentUi ui;
+    ui.openPath = soundPath;
+    ui.comparePath = damagedPath;
+    Command(kIdOpen);
+    ASSERT_NE(frame->GetConfig(), nullptr);
+    answer.Clear();
+    EXPECT_FALSE(WithCompareDialog(kIdCompareFile, wxID_CANCEL, [](CompareDialog*) {}));
+    ASSERT_EQ(answer.Dialogs().size(), 1u);
+    EXPECT_NE(answer.Message(0).find("„damaged.cnf“ sind beschädigt"), std::string::npos) << answer.Message(0);
+    EXPECT_NE(answer.Message(0).find("string list"), std::string::npos) << answer.Message(0);
+
+    // The damaged one as the open document: refused the same way.
+    ui.openPath = damagedPath;
+    ui.comparePath = soundPath;
+    Command(kIdOpen);
+    answer.Clear();
+    EXPECT_FALSE(WithCompareDialog(kIdCompareFile, wxID_CANCEL, [](CompareDialog*) {}));
+    ASSERT_EQ(answer.Dialogs().size(), 1u);
+    EXPECT_NE(answer.Message(0).find("aktuellen Konfiguration sind beschädigt"), std::string::npos) << answer.Message(0);
 }
 
 TEST_F(CompareTest, EverySettingsDialogCarriesTheCheckBeforeSending)
