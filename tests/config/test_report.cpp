@@ -115,13 +115,16 @@ TEST_F(ReportTest, RouterConfiguration)
         "****************** Brindeval Manager / Konfigurationsausdruck ******************",
         Pad("*"),
         Pad(C("* TYP................ Brindeval Plus")),
-        Pad("* PRODUKTIONSDATUM... 01/01/00            SERIENNUMMER....... ABCDEFGH"),
+        // The serial number whole (its slot holds 15 characters).
+        Pad("* PRODUKTIONSDATUM... 01/01/00            SERIENNUMMER....... ABCDEFGHIJKLMNO"),
         Pad("* OS-VERSION......... 4711                LETZTES UPDATE..... 01/01/70"),
         Pad("* LEISTUNGSMERKMALE.. COMFORT"),
         Pad("*"),
         "* " + std::string(76, '-') + " *",
         Pad("*"),
-        Pad("* LETZTER ANRUF...... 01003 / Provider 3: D: 1 Tag(e), 01:01:01 G: 1,50 EUR E"),
+        // A text longer than its field goes on under it, never cut.
+        Pad("* LETZTER ANRUF...... 01003 / Provider 3: D: 1 Tag(e), 01:01:01 G: 1,50 EUR E:"),
+        Pad("*                     0,07 EUR"),
         Pad("* ALLE ANRUFE........ D: 0 Tag(e), 00:00:00 G: 0,00 EUR E: 0,00 EUR"),
         Pad("* L. VERSUCHTER ANB.."),
     };
@@ -133,7 +136,7 @@ TEST_F(ReportTest, RouterConfiguration)
     std::size_t router = Find(r, "* AKTIVIERT");
     ASSERT_NE(router, std::string::npos);
     const Lines block = {
-        Pad("* AKTIVIERT.......... JA              DATUM / UHRZEIT.... Fri Feb 13 23:31:30"),
+        Pad("* AKTIVIERT.......... JA              DATUM / UHRZEIT.... 02/13/09 23:31:30"),
         Pad(C("* KOMMANDO-PRÄFIX.... 999             AMTPRÄFIX.......... 0")),
         Pad(C("* ISDN-ZEIT IGNORIER. JA              STD-ANB. NICHT WÄHL NEIN")),
         Pad("* ISDN-BUS DEAKTIV... JA              ANBIETER ANSAGEN... JA"),
@@ -173,6 +176,7 @@ TEST_F(ReportTest, TelephoneSystemMultiDevice)
     s.AddEntry("23", 3, 5);
     s.SetSpeedDial(7, "0301234567");
     s.SetBlockedNumber(0, "0900");
+    s.SetDiversion("23", "0049301234567890123456789", 2);
 
     wxFileConfig* settings = new wxFileConfig(wxEmptyString, wxEmptyString, wxEmptyString, wxEmptyString, 0);
     settings->Write(wxT("/Kurzwahlen/0301234567"), wxString::FromUTF8("Oma Müller"));
@@ -229,8 +233,13 @@ TEST_F(ReportTest, TelephoneSystemMultiDevice)
     EXPECT_EQ(r[Find(r, "* 29 ")], Pad(C("* 29              FERNÄNDERN")));
     EXPECT_EQ(r[Find(r, "* 29 ") + 1], Pad("*"));
 
-    // Speed dial 07 shows its first six digits and the local name.
-    EXPECT_EQ(r[Find(r, "* 06:")], Pad(C("* 06:                                   07: 030123Oma Müller")));
+    // A diversion target longer than its cell gets a line of its own.
+    EXPECT_NE(Find(r, "*     UML. KEINE ANTWORT: 0049301234567890123456789 "), std::string::npos);
+    // A speed dial longer than the two-column table's 6 digits: one slot a
+    // line, every number whole, with its local name.
+    EXPECT_EQ(r[Find(r, "* 06:")], Pad("* 06:"));
+    EXPECT_EQ(r[Find(r, "* 07:")], Pad(C("* 07: 0301234567 Oma Müller")));
+    EXPECT_EQ(Find(r, "* 99:") - Find(r, "* 00:"), 99u);
     EXPECT_EQ(r[Find(r, "* 00: 0900")], Pad("* 00: 0900  Teuer                       01:"));
     EXPECT_NE(Find(r, "* 98:"), std::string::npos);
     EXPECT_EQ(Find(r, "* 20:", Find(r, "* SPERRNUMMERN")), std::string::npos);
@@ -298,8 +307,9 @@ TEST_F(ReportTest, DeviceTimesPrintAsTheDeviceHasThem)
         const char* update;
         const char* clock;
     };
-    for (const Case& k : {Case{"C", "02/29/00", "02/28/00", "Sun Mar 31 02:30:00 "},
-                          Case{"de_DE.UTF-8", "29.02.2100", "28.02.2100", "So 31 Mär 2024 02:30"}}) {
+    // The clock: the locale's date and its time of day with the seconds.
+    for (const Case& k : {Case{"C", "02/29/00", "02/28/00", "03/31/24 02:30:00   "},
+                          Case{"de_DE.UTF-8", "29.02.2100", "28.02.2100", "31.03.2024 02:30:00 "}}) {
         for (const char* zone : {"Europe/Berlin", "UTC"}) {
             bvtest::ZoneAndLocale z(zone, k.locale);
             if (!z.LocaleOk())
@@ -309,7 +319,7 @@ TEST_F(ReportTest, DeviceTimesPrintAsTheDeviceHasThem)
             ASSERT_NE(head, std::string::npos);
             EXPECT_EQ(r[head].substr(22, 20), k.production + std::string(20 - std::strlen(k.production), ' '))
                 << zone << " " << k.locale;
-            EXPECT_EQ(r[head + 1].substr(62, 10), k.update + std::string(10 - std::strlen(k.update), ' '))
+            EXPECT_EQ(r[head + 1].substr(62, 16), k.update + std::string(16 - std::strlen(k.update), ' '))
                 << zone << " " << k.locale;
             const std::size_t router = Find(r, "* AKTIVIERT");
             ASSERT_NE(router, std::string::npos);

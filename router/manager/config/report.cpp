@@ -36,11 +36,31 @@ public:
         m_line += t;
         m_line += ' ';
     }
+    // A value is never cut: a text longer than its field widens it (the
+    // line then runs past 80 characters, its "*" right after the text).
     void Value(const std::string& text, std::size_t w)
     {
-        std::string t = text.substr(0, w);
-        t.resize(w, ' ');
+        std::string t = text;
+        if (t.size() < w)
+            t.resize(w, ' ');
         m_line += t;
+    }
+    // A long free text in a field of width w: broken at blanks onto
+    // continuation lines that start at the field's column.
+    void Wrapped(const std::string& text, std::size_t w)
+    {
+        const std::size_t column = m_line.size();
+        std::string rest = text;
+        while (rest.size() > w) {
+            std::size_t cut = rest.rfind(' ', w);
+            if (cut == std::string::npos || cut == 0)
+                break;  // one word longer than the field: kept whole
+            Value(rest.substr(0, cut), w);
+            End();
+            Raw(std::string(column - 2, ' '));
+            rest = rest.substr(cut + 1);
+        }
+        Value(rest, w);
     }
     void YesNo(bool yes, std::size_t w) { Value(Cp(GetYesNoText(yes)), w); }
     void Raw(const std::string& text) { m_line += text; }
@@ -136,12 +156,12 @@ void ReportBuilder::Head()
     m_w.Label(Cp(BV_TR("PRODUKTIONSDATUM")), 20);
     m_w.Value(FormatDate(m_c.GetProductionDate(), L"%x"), 20);
     m_w.Label(Cp(BV_TR("SERIENNUMMER")), 20);
-    m_w.Value(Cp(m_c.GetSerialNumber()), 8);
+    m_w.Value(Cp(m_c.GetSerialNumber()), 16);  // the whole slot (15 characters)
     m_w.End();
     m_w.Label(Cp(BV_TR("OS-VERSION")), 20);
     m_w.Value(std::to_string(m_c.GetOsVersion()), 20);
     m_w.Label(Cp(BV_TR("LETZTES UPDATE")), 20);
-    m_w.Value(FormatDate(m_c.GetLastUpdateDate(), L"%x"), 10);
+    m_w.Value(FormatDate(m_c.GetLastUpdateDate(), L"%x"), 16);
     m_w.End();
     m_w.Label(Cp(BV_TR("LEISTUNGSMERKMALE")), 20);
     m_w.Value(Cp(m_c.GetFeatureText()), 55);
@@ -323,12 +343,16 @@ void ReportBuilder::NumberBlock(const std::string& n, std::uint32_t pbxFlags)
         std::string target = m_store.GetDiversion(n, type);
         cell(!target.empty(), Cp(DiversionLabel(type)) + target);
     }
-    for (std::size_t i = 0; i < cells.size(); i += 2) {
+    // Two cells a line; a cell longer than its 36 columns (a long
+    // diversion target) gets a line of its own.
+    for (std::size_t i = 0; i < cells.size();) {
         m_w.Raw("    ");
         m_w.Value(cells[i], 36);
-        if (i + 1 < cells.size())
+        const bool pair = i + 1 < cells.size() && cells[i].size() <= 36 && cells[i + 1].size() <= 36;
+        if (pair)
             m_w.Value(cells[i + 1], 36);
         m_w.End();
+        i += pair ? 2 : 1;
     }
     m_w.Blank();
 }
@@ -344,14 +368,32 @@ void ReportBuilder::NumberTable(bool speedDials)
             return std::string();
         return Cp(m_settings->Read(FromCp1252(num), wxString()));
     };
-    for (int i = 0; i + 1 < n; i += 2) {
-        for (int j = i; j <= i + 1; ++j) {
-            std::string num = number(j);
-            char slot[16];
-            std::snprintf(slot, sizeof slot, "%02d: ", j);
-            m_w.Value(slot + num, 10);
-            m_w.Value(name(num), 28);
+    // Two slots a line, a slot "%02d: number" in 10 columns and its name in
+    // 28; when a number or a name does not fit, one slot a line with the
+    // number's field as wide as the longest.
+    std::size_t longest = 0, longestName = 0;
+    for (int i = 0; i < n; ++i) {
+        longest = std::max(longest, number(i).size());
+        longestName = std::max(longestName, name(number(i)).size());
+    }
+    auto slot = [&](int j, std::size_t numberWidth, std::size_t nameWidth) {
+        const std::string num = number(j);
+        char index[16];
+        std::snprintf(index, sizeof index, "%02d: ", j);
+        m_w.Value(index + num, numberWidth);
+        m_w.Value(name(num), nameWidth);
+    };
+    if (4 + longest <= 10 && longestName <= 28) {
+        for (int i = 0; i + 1 < n; i += 2) {
+            slot(i, 10, 28);
+            slot(i + 1, 10, 28);
+            m_w.End();
         }
+        return;
+    }
+    const std::size_t width = std::max<std::size_t>(10, 4 + longest + 1);
+    for (int i = 0; i < n; ++i) {
+        slot(i, width, width < 76 ? 76 - width : 0);
         m_w.End();
     }
 }
@@ -366,19 +408,19 @@ void ReportBuilder::Statistics()
         text = Cp(m_c.GetProviderPrefix(p)) + " / " + Cp(m_c.GetProviderName(p)) + ": " + Cp(BV_TR("D:")) + " " +
                Cp(FormatDuration(last.duration)) + " " + Cp(BV_TR("G:")) + " " + Money(last.charges) + " " + Cp(BV_TR("E:")) +
                " " + Money(last.savings);
-    m_w.Value(text, 55);
+    m_w.Wrapped(text, 56);
     m_w.End();
 
     CallStatistics all = m_c.GetTotals();
     m_w.Label(Cp(BV_TR("ALLE ANRUFE")), 20);
-    m_w.Value(Cp(BV_TR("D:")) + " " + Cp(FormatDuration(all.duration)) + " " + Cp(BV_TR("G:")) + " " + Money(all.charges) + " " +
-                  Cp(BV_TR("E:")) + " " + Money(all.savings),
-              55);
+    m_w.Wrapped(Cp(BV_TR("D:")) + " " + Cp(FormatDuration(all.duration)) + " " + Cp(BV_TR("G:")) + " " + Money(all.charges) + " " +
+                    Cp(BV_TR("E:")) + " " + Money(all.savings),
+                56);
     m_w.End();
 
     int a = m_c.FindProvider(m_c.GetLastAttemptProvider());
     m_w.Label(Cp(BV_TR("L. VERSUCHTER ANB")), 20);
-    m_w.Value(a >= 0 ? Cp(m_c.GetProviderPrefix(a)) + " / " + Cp(m_c.GetProviderName(a)) : std::string(), 55);
+    m_w.Wrapped(a >= 0 ? Cp(m_c.GetProviderPrefix(a)) + " / " + Cp(m_c.GetProviderName(a)) : std::string(), 56);
     m_w.End();
     m_w.SectionBreak();
 }
@@ -394,7 +436,9 @@ void ReportBuilder::RouterBlock()
         m_w.End();
     };
     auto yn = [](bool b) { return Cp(GetYesNoText(b)); };
-    row(BV_TR("AKTIVIERT"), yn(m_c.IsLcrActive()), BV_TR("DATUM / UHRZEIT"), FormatDate(m_c.GetDeviceClock(), L"%c"));
+    // The locale's date and its time of day with seconds ("%c" is longer
+    // than the field in most locales and its zone is no part of a device time).
+    row(BV_TR("AKTIVIERT"), yn(m_c.IsLcrActive()), BV_TR("DATUM / UHRZEIT"), FormatDate(m_c.GetDeviceClock(), L"%x %X"));
     row(BV_TR("KOMMANDO-PRÄFIX"), Cp(m_c.GetCommandPrefix()), BV_TR("AMTPRÄFIX"), Cp(m_c.GetTrunkPrefix()));
     row(BV_TR("ISDN-ZEIT IGNORIER."), yn(rf & rflag::ignoreIsdnTime), BV_TR("STD-ANB. NICHT WÄHL"), yn(rf & rflag::noDefaultPrefix));
     row(BV_TR("ISDN-BUS DEAKTIV."), yn(rf & rflag::deactivateBus), BV_TR("ANBIETER ANSAGEN"), yn(rf & rflag::announceProvider));
