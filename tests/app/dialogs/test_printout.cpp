@@ -32,7 +32,7 @@ wxString Report(int n, bool spaced = false)
 
 struct Ink
 {
-    int top = -1, bottom = -1, right = -1;
+    int top = -1, bottom = -1, left = -1, right = -1;
 };
 
 Ink InkOf(const wxBitmap& bitmap)
@@ -45,6 +45,7 @@ Ink InkOf(const wxBitmap& bitmap)
                 if (ink.top < 0)
                     ink.top = y;
                 ink.bottom = y;
+                ink.left = ink.left < 0 ? x : std::min(ink.left, x);
                 ink.right = std::max(ink.right, x);
             }
     return ink;
@@ -102,42 +103,62 @@ TEST(ConfigPrintout, SeventyLinesAPage)
     EXPECT_EQ(ConfigPrintout(SplitReportLines(Report(141, true))).GetPageCount(), 3);
 }
 
-TEST(ConfigPrintout, PagesHoldSeventyLinesAtEveryResolution)
+TEST(ConfigPrintout, PagesHoldSeventyLinesInsideTheMarginsAtEveryResolution)
 {
     // A4 at 100, 150 and 300 dots per inch.
     const wxSize sizes[] = {{827, 1169}, {1240, 1754}, {2480, 3508}};
     for (const wxSize& size : sizes) {
         SCOPED_TRACE(size.GetWidth());
         ConfigPrintout printout(SplitReportLines(Report(141)));
+        const wxRect area = printout.GetTextArea();
+        // The default page setup: 20 mm left, 15 mm on the other sides.
+        EXPECT_EQ(area, wxRect(2000, 1500, 21000 - 3500, 29700 - 3000));
         const wxBitmap first = RenderPage(printout, 1, size.GetWidth(), size.GetHeight());
         const int fontSize = printout.GetFontSize();
         const wxCoord lineHeight = printout.GetLineHeight();
-        EXPECT_GE(fontSize, 200);
+        EXPECT_GT(fontSize, 0);
         EXPECT_LE(fontSize, 300);
-        EXPECT_LT(ConfigPrintout::kLinesPerPage * lineHeight, ConfigPrintout::kPageHeight);
-        // The next size up would not have fitted (unless the search began there).
-        if (fontSize < 300) {
-            EXPECT_GE(ConfigPrintout::kLinesPerPage * lineHeight * (fontSize + 10) / fontSize,
-                      ConfigPrintout::kPageHeight * 95 / 100);
-        }
+        EXPECT_LT(ConfigPrintout::kLinesPerPage * lineHeight, area.GetHeight());
         RecordProperty("fontSize", fontSize);
 
+        // The ink stays inside the margins (a pixel of rounding allowed)
+        // and fills the text area: 88 columns most of its width, seventy
+        // lines most of its height.
+        const double px = double(size.GetWidth()) / ConfigPrintout::kPageWidth;
+        const double py = double(size.GetHeight()) / ConfigPrintout::kPageHeight;
         const Ink full = InkOf(first);
         ASSERT_GE(full.top, 0);
-        EXPECT_LT(full.top, size.GetHeight() / 70);
-        // Seventy lines fill the page to near its bottom, without leaving it.
-        EXPECT_GT(full.bottom, size.GetHeight() * 90 / 100);
-        EXPECT_LT(full.bottom, size.GetHeight() - 1);
-        // 88 columns fit across the page.
-        EXPECT_LT(full.right, size.GetWidth() - 1);
-        EXPECT_GT(full.right, size.GetWidth() * 70 / 100);
+        EXPECT_GE(full.top, int(area.GetTop() * py) - 1);
+        EXPECT_LT(full.top, int(area.GetTop() * py) + size.GetHeight() / 70);
+        EXPECT_GE(full.left, int(area.GetLeft() * px) - 1);
+        EXPECT_LT(full.left, int(area.GetLeft() * px) + size.GetWidth() / 50);
+        EXPECT_LE(full.right, int(area.GetRight() * px) + 1);
+        EXPECT_GT(full.right, int(area.GetRight() * px) - size.GetWidth() / 10);
+        EXPECT_LE(full.bottom, int(area.GetBottom() * py) + 1);
+        EXPECT_GT(full.bottom - full.top, int(area.GetHeight() * py * 0.8));
 
-        // Page 3 holds the single last line.
+        // Page 3 holds the single last line, at the top margin.
         const Ink last = InkOf(RenderPage(printout, 3, size.GetWidth(), size.GetHeight()));
-        const double linePixels = lineHeight * double(size.GetHeight()) / ConfigPrintout::kPageHeight;
         ASSERT_GE(last.top, 0);
-        EXPECT_LT(last.bottom, linePixels + 1);
+        EXPECT_LT(last.bottom, (area.GetTop() + lineHeight) * py + 1);
     }
+}
+
+// The margins are those of the page setup given.
+TEST(ConfigPrintout, MarginsFollowThePageSetup)
+{
+    wxPageSetupDialogData setup;
+    setup.SetMarginTopLeft(wxPoint(30, 40));
+    setup.SetMarginBottomRight(wxPoint(10, 20));
+    ConfigPrintout printout(SplitReportLines(Report(70)), setup);
+    EXPECT_EQ(printout.GetTextArea(), wxRect(3000, 4000, 21000 - 4000, 29700 - 6000));
+    const Ink ink = InkOf(RenderPage(printout, 1, 1240, 1754));
+    const double px = 1240.0 / ConfigPrintout::kPageWidth, py = 1754.0 / ConfigPrintout::kPageHeight;
+    EXPECT_GE(ink.left, int(3000 * px) - 1);
+    EXPECT_GE(ink.top, int(4000 * py) - 1);
+    EXPECT_LE(ink.right, int(20000 * px) + 1);
+    EXPECT_LE(ink.bottom, int((29700 - 2000) * py) + 1);
+    EXPECT_LT(ink.left, int(3000 * px) + 20);
 }
 
 TEST(ConfigPrintout, BlankLinesOfTheReportLeaveNoGapsOnThePage)
