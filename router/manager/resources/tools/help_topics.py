@@ -867,14 +867,20 @@ TOPICS = [
         "intro": [
             T(de="Der Manager zeigt, was sich zwischen zwei Konfigurationen unterscheidet: zwischen der "
                  "aktuellen Konfiguration und einer Datei, zwischen der aktuellen Konfiguration und dem "
-                 "Gerät und – auf Wunsch – vor jedem Senden. Verglichen wird nach Bedeutung, nicht Byte "
-                 "für Byte: Jede Zeile nennt die Seite, auf der der Wert steht, den Eintrag und beide "
-                 "Werte so, wie die Seite sie zeigt (Beträge, Daten, Auswahltexte).",
+                 "Gerät und – auf Wunsch – vor jedem Senden. Verglichen wird zuerst nach Bedeutung: Jede "
+                 "Zeile nennt die Seite, auf der der Wert steht, den Eintrag und beide Werte so, wie die "
+                 "Seite sie zeigt (Beträge wie „0,125 EUR“, Daten, Auswahltexte). Danach Byte für Byte: "
+                 "Was sich in einem Block ohne eigene Zeile unterscheidet (etwa ein anders gespeichertes "
+                 "Profil, das ebenfalls „Normal“ heißt), steht als „Weitere Bytes“ mit Stelle und Wert. "
+                 "Kein Unterschied heißt also: dieselben Bytes.",
               en="The manager shows what differs between two configurations: between the current "
                  "configuration and a file, between the current configuration and the device and, if "
-                 "you wish, before every send. The comparison goes by meaning, not byte by byte: each "
-                 "line names the page that shows the value, the item and both values as the page "
-                 "shows them (amounts, dates, choice texts)."),
+                 "you wish, before every send. The comparison goes by meaning first: each line names "
+                 "the page that shows the value, the item and both values as the page shows them "
+                 "(amounts such as \"0,125 EUR\", dates, choice texts). Then byte by byte: whatever "
+                 "differs in a block without a line of its own (say, a profile stored another way that "
+                 "also reads \"Normal\") appears as \"Other bytes\" with its position and value. No "
+                 "difference therefore means: the same bytes."),
         ],
         "sections": [
             (T("Vergleichen", "Comparing"), [
@@ -902,11 +908,27 @@ TOPICS = [
                 (T("Was nicht zählt", "What does not count"),
                  T(de="Die Uhrzeit des Geräts, seine Gesprächsstatistik und der Trace ändern sich bei "
                       "jedem Auslesen und gelten nicht als Unterschied. Die PIN wird nur als „geändert“ "
-                      "gemeldet, nie mit ihren Ziffern. Daten, die keine Seite zeigt, erscheinen als "
-                      "„Weitere Gerätedaten“.",
+                      "gemeldet, nie mit ihren Ziffern.",
                    en="The device's clock, its call statistics and the trace change with every read "
                       "and are no difference. The PIN is only reported as \"changed\", never with its "
-                      "digits. Data no page shows appear as \"Other device data\".")),
+                      "digits.")),
+                (T("Nur gelesene Daten", "Read-only data"),
+                 T(de="Die Anbieter-Liste und die Worttabelle (mit der Betriebssystem-Version) liest der "
+                      "Manager aus dem Gerät, bearbeitet sie auf keiner Seite und sendet sie nie. Sie "
+                      "stehen am Ende der Liste, mit dem Zusatz „(nur gelesen, wird nicht gesendet)“, "
+                      "je Block in einer Zeile; „Nur gelesene Daten einzeln zeigen“ listet sie Eintrag "
+                      "für Eintrag.",
+                   en="The manager reads the provider list and the word table (with the operating "
+                      "system version) from the device, edits them on no page and never sends them. "
+                      "They come at the end of the list, marked \"(read only, not sent)\", one line per "
+                      "block; \"Show read-only data line by line\" lists them entry by entry.")),
+                (T("Beschädigte Telefonanlagen-Daten", "Damaged telephone-system data"),
+                 T(de="Eine Konfiguration, deren Telefonanlagen-Daten die Prüfung nicht bestehen, wird "
+                      "nicht verglichen (sie erschiene als leerer Rufnummernplan); eine Meldung nennt den "
+                      "Fehler. Sie wird auch nicht gesendet.",
+                   en="A configuration whose telephone-system data fail their check is not compared (it "
+                      "would show as an empty numbering plan); a message names the fault. It is not "
+                      "sent either.")),
                 (T("Zwei Gerätetypen", "Two device types"),
                  T(de="Gehören die Konfigurationen zu verschiedenen Gerätetypen, sagt das die erste "
                       "Zeile; verglichen wird, was beide Typen gemeinsam haben.",
@@ -918,31 +940,42 @@ TOPICS = [
                  T(de="Dieses Kästchen steht in den Einstellungen jeder Anschlussart (Menü "
                       "„Datenübertragung“ › „Einstellungen“) und ist anfangs aus. Ist es gesetzt, liest "
                       "„Konfiguration senden“ zuerst das Gerät aus, zeigt die Unterschiede und sendet "
-                      "erst nach „Übertragen“. Gibt es keinen Unterschied, meldet der Manager, dass es "
-                      "nichts zu übertragen gibt, und sendet nichts.",
+                      "erst nach „Übertragen“. Verglichen wird genau, was ein Senden überträgt: der "
+                      "Kopfblock und bei einer Telefonanlage der Hauptblock mit dem Rufnummernplan, nicht "
+                      "die Anbieter-Liste und die Worttabelle. Gibt es keinen Unterschied, meldet der "
+                      "Manager, dass es nichts zu übertragen gibt, und sendet nichts: Das Gerät hat dann "
+                      "bereits dieselben Bytes.",
                    en="This box is in the settings of every link type (menu \"Data transfer\" > "
                       "\"Settings\") and is off at first. When it is set, \"Send configuration\" "
                       "first reads the device, shows the differences and sends only after \"Send\". "
-                      "Without any difference the manager says that there is nothing to send and "
-                      "sends nothing.")),
+                      "It compares exactly what a send transfers: the header block and, for a telephone "
+                      "system, the main block with the numbering plan, not the provider list and the "
+                      "word table. Without any difference the manager says that there is nothing to "
+                      "send and sends nothing: the device already holds the same bytes.")),
             ]),
             (T("Automatische Sicherungen", "Automatic backups"), [
                 ("bvtool backup",
                  T(de="Das Begleitprogramm bvtool liest das Gerät aus und legt eine Sicherung "
                       "„<Seriennummer>-<JJJJMMTT-HHMMSS>.cnf“ an – aber nur, wenn sich die Konfiguration "
-                      "seit der letzten Sicherung dieses Geräts geändert hat. Ältere Sicherungen "
+                      "seit der letzten Sicherung dieses Geräts geändert hat (alles, was ein Senden oder "
+                      "ein erneutes Auslesen ändern würde, bis auf Uhrzeit, Statistik und Trace). Ältere Sicherungen "
                       "desselben Geräts werden gelöscht, sobald mehr als 30 (--keep N) vorhanden sind. "
                       "Regelmäßig gestartet (Zeitplan des Systems) ergibt das eine lückenlose Geschichte.",
                    en="The companion program bvtool reads the device and saves a backup \"<serial "
                       "number>-<YYYYMMDD-HHMMSS>.cnf\", but only when the configuration has changed "
-                      "since that device's last backup. Older backups of the same device are deleted "
+                      "since that device's last backup (anything a send or another read would change, "
+                      "apart from clock, statistics and trace). Older backups of the same device are deleted "
                       "once there are more than 30 (--keep N). Started regularly (the system's "
                       "scheduler) this gives a complete history.")),
                 ("bvtool diff",
                  T(de="„bvtool diff ALT.cnf NEU.cnf“ zeigt dieselben Unterschiede wie dieses Fenster als "
-                      "Text (mit --json maschinenlesbar).",
+                      "Text (mit --json maschinenlesbar, mit --unfold die nur gelesenen Daten einzeln). "
+                      "„bvtool diff --scope send DATEI.cnf GERÄT.cnf“ vergleicht wie die Prüfung vor dem "
+                      "Senden nur, was ein Senden von DATEI.cnf überträgt.",
                    en="\"bvtool diff OLD.cnf NEW.cnf\" prints the same differences as this window as "
-                      "text (with --json for programs).")),
+                      "text (with --json for programs, with --unfold the read-only data line by line). "
+                      "\"bvtool diff --scope send FILE.cnf DEVICE.cnf\" compares, like the check before "
+                      "sending, only what sending FILE.cnf transfers.")),
             ]),
         ],
         "see": ["menu.htm"],
