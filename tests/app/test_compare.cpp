@@ -315,6 +315,7 @@ TEST_F(CompareTest, ReadOnlyDataIsFoldedAndTheCheckBoxUnfoldsIt)
             click.SetInt(on);
             unfold->GetEventHandler()->ProcessEvent(click);
         };
+        Shot(d, "compare_readonly_de");
         toggle(true);
         unfolded = Rows(d);
         // A read-only row leads to its page too.
@@ -326,12 +327,12 @@ TEST_F(CompareTest, ReadOnlyDataIsFoldedAndTheCheckBoxUnfoldsIt)
     }));
     EXPECT_EQ(folded, (std::vector<std::string>{
                           "Konfiguration | Wiederholungen pro Anbieter | 3 | 4",
-                          "Least Cost Router (nur gelesen, wird nicht gesendet) | Worttabelle: 3 Unterschiede (Wort 120: "
-                          "Betriebssystem-Version) | 3=65535 4=65535 120=65535 | 3=1 4=2 120=300",
+                          "Least Cost Router (nur gelesen) | Worttabelle: 3 Unterschiede (mit BS-Version) | "
+                          "3=65535 4=65535 120=65535 | 3=1 4=2 120=300",
                       }));
     EXPECT_EQ(unfolded, (std::vector<std::string>{
                             "Konfiguration | Wiederholungen pro Anbieter | 3 | 4",
-                            "Least Cost Router (nur gelesen, wird nicht gesendet) | Wort 3 der Worttabelle | 65535 | 1",
+                            "Least Cost Router (nur gelesen) | Wort 3 der Worttabelle | 65535 | 1",
                             " | Wort 4 der Worttabelle | 65535 | 2",
                             " | Betriebssystem-Versionsnummer | 65535 | 300",
                         }));

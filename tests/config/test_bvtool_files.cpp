@@ -373,9 +373,9 @@ TEST_F(BvtoolFiles, DiffScopesAndUnfold)
     EXPECT_NE(out.find("\"scope\": \"send\""), std::string::npos) << out;
 
     ASSERT_EQ(Run("diff " + Quote(pathA) + " " + Quote(pathB)), 1) << err;
-    EXPECT_EQ(out, "Least Cost Router (nur gelesen, wird nicht gesendet)\n"
+    EXPECT_EQ(out, "Least Cost Router (nur gelesen)\n"
                    "  Worttabelle: 1 Unterschiede: 3=65535 -> 3=7\n"
-                   "Anbieter-Einstellungen (nur gelesen, wird nicht gesendet)\n"
+                   "Anbieter-Einstellungen (nur gelesen)\n"
                    "  Anbieter-Liste: 11 Unterschiede: Einträge: 11 -> Einträge: 0\n");
     ASSERT_EQ(Run("diff --unfold --scope all " + Quote(pathA) + " " + Quote(pathB)), 1) << err;
     EXPECT_NE(out.find("  Wort 3 der Worttabelle: 65535 -> 7\n"), std::string::npos) << out;

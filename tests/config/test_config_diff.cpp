@@ -331,7 +331,7 @@ TEST(ConfigDiff, ReadOnlyDataIsLeftOutOfTheSendAndFoldedAfterTheSettings)
 
     const auto folded = bv::CompareConfigs(a, b, Euro());
     EXPECT_EQ(Describe(folded), "router-settings | Wiederholungen pro Anbieter | 3 | 5\n"
-                                "device-info | Worttabelle: 2 Unterschiede (Wort 120: Betriebssystem-Version) | "
+                                "device-info | Worttabelle: 2 Unterschiede (mit BS-Version) | "
                                 "7=65535 120=65535 | 7=42 120=512\n"
                                 "providers | Anbieter-Liste: 1 Unterschiede | Einträge: 2 | Einträge: 3\n");
     ASSERT_EQ(folded.size(), 3u);
@@ -339,9 +339,9 @@ TEST(ConfigDiff, ReadOnlyDataIsLeftOutOfTheSendAndFoldedAfterTheSettings)
     EXPECT_EQ(folded[1].kind, bv::DiffKind::ReadOnly);
     EXPECT_EQ(U8(bv::FormatDifferences(folded, true)),
               "Konfiguration\n  Wiederholungen pro Anbieter: 3 -> 5\n"
-              "Least Cost Router (nur gelesen, wird nicht gesendet)\n"
-              "  Worttabelle: 2 Unterschiede (Wort 120: Betriebssystem-Version): 7=65535 120=65535 -> 7=42 120=512\n"
-              "Anbieter-Einstellungen (nur gelesen, wird nicht gesendet)\n"
+              "Least Cost Router (nur gelesen)\n"
+              "  Worttabelle: 2 Unterschiede (mit BS-Version): 7=65535 120=65535 -> 7=42 120=512\n"
+              "Anbieter-Einstellungen (nur gelesen)\n"
               "  Anbieter-Liste: 1 Unterschiede: Einträge: 2 -> Einträge: 3\n");
 
     bv::DiffOptions unfolded;

@@ -428,7 +428,7 @@ void Comparer::WordTable()
     }
     wxString item = wxString::Format(BV_TR("Worttabelle: %zu Unterschiede"), differing.size());
     if (std::find(differing.begin(), differing.end(), kOsVersionWord) != differing.end())
-        item += wxT(" ") + wxString::Format(BV_TR("(Wort %d: Betriebssystem-Version)"), int(kOsVersionWord));
+        item += wxT(" ") + BV_TR("(mit BS-Version)");  // word 120
     m_out.push_back({p, item, before, after, k});
 }
 
@@ -695,7 +695,7 @@ wxString GetDiffGroupLabel(const ConfigDifference& diff, bool isPbx)
 {
     const wxString page = GetDiffPageLabel(diff.page, isPbx);
     if (diff.kind == DiffKind::ReadOnly)
-        return page + wxT(" ") + BV_TR("(nur gelesen, wird nicht gesendet)");
+        return page + wxT(" ") + BV_TR("(nur gelesen)");
     return page;
 }
 

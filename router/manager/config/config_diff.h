@@ -84,7 +84,7 @@ const char* GetDiffPageKey(DiffPage page);
 wxString NotPresentText();
 
 // The group label of a line: the page's tree label, for read-only data
-// followed by a note that no send transfers it.
+// followed by "(nur gelesen)" (no page edits it and no send transfers it).
 wxString GetDiffGroupLabel(const ConfigDifference& diff, bool isPbx);
 
 // The differences from a to b, grouped by page in tree order, read-only data

@@ -124,7 +124,7 @@ TEST_F(BvtoolDevice, AfterAWriteTheReadBackEqualsTheFileInTheSendScope)
     EXPECT_EQ(output(), "");
     // The device keeps its own provider list and word table.
     EXPECT_EQ(Run("diff '" + file + "' '" + after + "'", true, false), 1) << output();
-    EXPECT_NE(output().find("(nur gelesen, wird nicht gesendet)"), std::string::npos) << output();
+    EXPECT_NE(output().find("(nur gelesen)"), std::string::npos) << output();
 }
 
 // A configuration whose dial-plan store fails its check (here a numbering

@@ -1,5 +1,7 @@
 #include "app/dialogs/compare_dialog.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/listctrl.h>
@@ -77,6 +79,16 @@ void CompareDialog::Fill(const std::vector<bv::ConfigDifference>& diffs)
         m_list->SetItem(row, 3, diffs[i].after);
         m_rowPages.push_back(bv::GetDiffPageLabel(diffs[i].page, m_isPbx));
     }
+    // The page column as wide as its longest label (within bounds), taken
+    // from the two value columns, so that "(nur gelesen)" shows.
+    const int base = FromDIP(140), most = FromDIP(240);
+    int wanted = base;
+    for (long r = 0; r < m_list->GetItemCount(); ++r)
+        wanted = std::max(wanted, m_list->GetTextExtent(m_list->GetItemText(r, 0)).x + FromDIP(16));
+    wanted = std::min(wanted, most);
+    m_list->SetColumnWidth(0, wanted);
+    m_list->SetColumnWidth(2, FromDIP(150) - (wanted - base) / 2);
+    m_list->SetColumnWidth(3, FromDIP(150) - (wanted - base + 1) / 2);
 }
 
 wxString CompareDialog::GetRowPage(long row) const

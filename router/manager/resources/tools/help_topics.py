@@ -915,12 +915,12 @@ TOPICS = [
                 (T("Nur gelesene Daten", "Read-only data"),
                  T(de="Die Anbieter-Liste und die Worttabelle (mit der Betriebssystem-Version) liest der "
                       "Manager aus dem Gerät, bearbeitet sie auf keiner Seite und sendet sie nie. Sie "
-                      "stehen am Ende der Liste, mit dem Zusatz „(nur gelesen, wird nicht gesendet)“, "
+                      "stehen am Ende der Liste, mit dem Zusatz „(nur gelesen)“, "
                       "je Block in einer Zeile; „Nur gelesene Daten einzeln zeigen“ listet sie Eintrag "
                       "für Eintrag.",
                    en="The manager reads the provider list and the word table (with the operating "
                       "system version) from the device, edits them on no page and never sends them. "
-                      "They come at the end of the list, marked \"(read only, not sent)\", one line per "
+                      "They come at the end of the list, marked \"(read only)\", one line per "
                       "block; \"Show read-only data line by line\" lists them entry by entry.")),
                 (T("Beschädigte Telefonanlagen-Daten", "Damaged telephone-system data"),
                  T(de="Eine Konfiguration, deren Telefonanlagen-Daten die Prüfung nicht bestehen, wird "
