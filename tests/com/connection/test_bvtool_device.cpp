@@ -104,6 +104,24 @@ TEST_F(BvtoolDevice, AfterAWriteTheReadBackEqualsTheFileInTheSendScope)
     edited.ClearProviders();
     edited.SetTraceBytes("");
     ASSERT_TRUE(edited.Save(wxString::FromUTF8(file)));
+    // The German texts of the comparison, whatever the test's locale.
+    wxString oldLcAll;
+    const bool hadLcAll = wxGetEnv(wxT("LC_ALL"), &oldLcAll);
+    wxSetEnv(wxT("LC_ALL"), wxT("de_DE.UTF-8"));
+    wxSetEnv(wxT("LANGUAGE"), wxT("de"));
+    struct Restore
+    {
+        bool had;
+        wxString value;
+        ~Restore()
+        {
+            if (had)
+                wxSetEnv(wxT("LC_ALL"), value);
+            else
+                wxUnsetEnv(wxT("LC_ALL"));
+            wxUnsetEnv(wxT("LANGUAGE"));
+        }
+    } restore{hadLcAll, oldLcAll};
     auto output = [this] {
         std::ifstream in(dir + "/out.txt");
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
