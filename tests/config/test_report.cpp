@@ -123,8 +123,8 @@ TEST_F(ReportTest, RouterConfiguration)
         "* " + std::string(76, '-') + " *",
         Pad("*"),
         // A text longer than its field goes on under it, never cut.
-        Pad("* LETZTER ANRUF...... 01003 / Provider 3: D: 1 Tag(e), 01:01:01 G: 1,50 EUR E:"),
-        Pad("*                     0,07 EUR"),
+        Pad("* LETZTER ANRUF...... 01003 / Provider 3: D: 1 Tag(e), 01:01:01 G: 1,50 EUR"),
+        Pad("*                     E: 0,07 EUR"),
         Pad("* ALLE ANRUFE........ D: 0 Tag(e), 00:00:00 G: 0,00 EUR E: 0,00 EUR"),
         Pad("* L. VERSUCHTER ANB.."),
     };

@@ -45,22 +45,25 @@ public:
             t.resize(w, ' ');
         m_line += t;
     }
-    // A long free text in a field of width w: broken at blanks onto
-    // continuation lines that start at the field's column.
-    void Wrapped(const std::string& text, std::size_t w)
+    // A text of parts joined by blanks in a field of width w: when it is
+    // longer, it breaks between parts onto continuation lines that start at
+    // the field's column (a part longer than the field is kept whole).
+    void Wrapped(const std::vector<std::string>& parts, std::size_t w)
     {
         const std::size_t column = m_line.size();
-        std::string rest = text;
-        while (rest.size() > w) {
-            std::size_t cut = rest.rfind(' ', w);
-            if (cut == std::string::npos || cut == 0)
-                break;  // one word longer than the field: kept whole
-            Value(rest.substr(0, cut), w);
-            End();
-            Raw(std::string(column - 2, ' '));
-            rest = rest.substr(cut + 1);
+        std::string text;
+        for (const std::string& part : parts) {
+            if (part.empty())
+                continue;
+            if (!text.empty() && text.size() + 1 + part.size() > w) {
+                Value(text, w);
+                End();
+                Raw(std::string(column - 2, ' '));
+                text.clear();
+            }
+            text += (text.empty() ? "" : " ") + part;
         }
-        Value(rest, w);
+        Value(text, w);
     }
     void YesNo(bool yes, std::size_t w) { Value(Cp(GetYesNoText(yes)), w); }
     void Raw(const std::string& text) { m_line += text; }
@@ -403,24 +406,29 @@ void ReportBuilder::Statistics()
     CallStatistics last = m_c.GetLastCall();
     int p = m_c.FindProvider(last.provider);
     m_w.Label(Cp(BV_TR("LETZTER ANRUF")), 20);
-    std::string text;
-    if (p >= 0)
-        text = Cp(m_c.GetProviderPrefix(p)) + " / " + Cp(m_c.GetProviderName(p)) + ": " + Cp(BV_TR("D:")) + " " +
-               Cp(FormatDuration(last.duration)) + " " + Cp(BV_TR("G:")) + " " + Money(last.charges) + " " + Cp(BV_TR("E:")) +
-               " " + Money(last.savings);
+    // Each amount stays with its label when a long provider name makes the
+    // line break.
+    auto amounts = [this](const CallStatistics& s) {
+        return std::vector<std::string>{Cp(BV_TR("D:")) + " " + Cp(FormatDuration(s.duration)),
+                                        Cp(BV_TR("G:")) + " " + Money(s.charges),
+                                        Cp(BV_TR("E:")) + " " + Money(s.savings)};
+    };
+    std::vector<std::string> text;
+    if (p >= 0) {
+        text = amounts(last);
+        text.insert(text.begin(), Cp(m_c.GetProviderPrefix(p)) + " / " + Cp(m_c.GetProviderName(p)) + ":");
+    }
     m_w.Wrapped(text, 56);
     m_w.End();
 
     CallStatistics all = m_c.GetTotals();
     m_w.Label(Cp(BV_TR("ALLE ANRUFE")), 20);
-    m_w.Wrapped(Cp(BV_TR("D:")) + " " + Cp(FormatDuration(all.duration)) + " " + Cp(BV_TR("G:")) + " " + Money(all.charges) + " " +
-                    Cp(BV_TR("E:")) + " " + Money(all.savings),
-                56);
+    m_w.Wrapped(amounts(all), 56);
     m_w.End();
 
     int a = m_c.FindProvider(m_c.GetLastAttemptProvider());
     m_w.Label(Cp(BV_TR("L. VERSUCHTER ANB")), 20);
-    m_w.Wrapped(a >= 0 ? Cp(m_c.GetProviderPrefix(a)) + " / " + Cp(m_c.GetProviderName(a)) : std::string(), 56);
+    m_w.Wrapped({a >= 0 ? Cp(m_c.GetProviderPrefix(a)) + " / " + Cp(m_c.GetProviderName(a)) : std::string()}, 56);
     m_w.End();
     m_w.SectionBreak();
 }
