@@ -1,5 +1,6 @@
 #include "calllog/ui/callstatspage.h"
 
+#include "calllog/store/callexport.h"
 #include "calllog/store/calllogdb.h"
 #include "calllog/ui/calllogprintout.h"
 #include "calllog/ui/calllogui.h"
@@ -61,8 +62,9 @@ wxString CellText(int column, const StatsRow& row, const wxString& key)
     case kColKey: return key;
     case kColCalls: return wxString::Format(wxT("%lld"), static_cast<long long>(row.calls));
     case kColDuration: return FormatCallDuration(row.seconds);
-    case kColCharges: return FormatMoneySum(row.charges);
-    case kColSavings: return FormatMoneySum(row.savings);
+    // The calls' amounts as the call-log list shows them, summed.
+    case kColCharges: return FormatStatsAmount(row.chargesCents);
+    case kColSavings: return FormatStatsAmount(row.savingsCents);
     default: return FormatSavingsPercent(row, MoneyDecimalPoint());
     }
 }
@@ -120,6 +122,10 @@ CallStatsPage::CallStatsPage(wxWindow* parent, DeviceConfig* config) : ConfigPag
     periodRow->Add(m_from, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
     m_to = new DateEntryCtrl(this, kIdTo, latest);
     periodRow->Add(m_to, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+    // Bound after the fields' own handlers, so called before them: the text
+    // typed is looked at before a field puts its last valid day back.
+    m_from->Bind(wxEVT_KILL_FOCUS, &CallStatsPage::OnDateLeft, this);
+    m_to->Bind(wxEVT_KILL_FOCUS, &CallStatsPage::OnDateLeft, this);
     periodRow->Add(new wxButton(this, kIdShow, BV_TR("&Anzeigen")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
     page->Add(periodRow, 0, wxEXPAND);
 
@@ -178,6 +184,8 @@ void CallStatsPage::EnablePeriodControls()
 
 bool CallStatsPage::ReadPeriod(StatsPeriod* period)
 {
+    wxString refused;
+    refused.swap(m_refusedDate); // said once, at the next view of days
     const StatsPeriodKind kind = static_cast<StatsPeriodKind>(std::max(0, m_period->GetSelection()));
     const int year = m_year->GetValue();
     const int month = m_month->GetSelection() + 1;
@@ -196,6 +204,16 @@ bool CallStatsPage::ReadPeriod(StatsPeriod* period)
         m_periodText = StatsMonthName(month) + wxString::Format(wxT(" %d"), year);
         break;
     case StatsPeriodKind::Days: {
+        // A day typed that is no day is refused with its rule; the fields
+        // would otherwise put their last valid day back without a word.
+        if (refused.empty())
+            refused = RefusedDateText(m_from);
+        if (refused.empty())
+            refused = RefusedDateText(m_to);
+        if (!refused.empty()) {
+            m_status->SetLabel(refused);
+            return false;
+        }
         const CivilTime first = m_from->GetValue();
         const CivilTime last = m_to->GetValue();
         ok = StatsPeriod::Days(first, last, period);
@@ -328,7 +346,7 @@ void CallStatsPage::ExportTable()
 {
     const wxString path =
         GetCallLogUi().ChooseSaveFile(this, BV_TR("Exportieren"), wxT("statistik.csv"), ExportFileWildcard());
-    if (path.empty())
+    if (path.empty() || RefuseStoreFile(path))
         return;
     wxString reason;
     if (!WriteStatsTableCsv(path, m_rows, m_stats.totals, m_stats.grouping, &reason))
@@ -353,10 +371,53 @@ void CallStatsPage::SaveChart()
     const wxString ext = wxFileName(path).GetExt().Lower();
     if (ext != wxT("png") && ext != wxT("svg"))
         path += wxT(".png");
+    if (RefuseStoreFile(path))
+        return;
     wxString reason;
     if (!SaveChartFile(path, &reason))
         GetCallLogUi().ShowError(this, wxString::Format(BV_TR("Die Datei %s konnte nicht geschrieben werden: %s"),
                                                         path, reason));
+}
+
+wxString CallStatsPage::RefusedDateText(DateEntryCtrl* field) const
+{
+    const DateTimeFormat& format = field->GetFieldFormat();
+    CivilTime parsed;
+    if (format.Parse(field->GetText(), CivilTime(), parsed) && parsed.IsValid())
+        return wxString();
+    const CivilTime first = CivilTime::FromDeviceSeconds(0);
+    const CivilTime last = CivilTime::FromDeviceSeconds(0xFFFFFFFFu);
+    CivilTime example;
+    example.year = 2024;
+    example.month = 12;
+    example.day = 31;
+    return wxString::Format(BV_TR("„%s“ ist kein gültiger Tag. Erlaubt sind Tage vom %s bis %s, geschrieben "
+                                  "wie %s; das Feld zeigt wieder den zuletzt gültigen Tag."),
+                            field->GetText(), format.Format(first), format.Format(last), format.Format(example));
+}
+
+void CallStatsPage::OnDateLeft(wxFocusEvent& event)
+{
+    DateEntryCtrl* field = event.GetEventObject() == m_to ? m_to : m_from;
+    const wxString refused = RefusedDateText(field);
+    if (!refused.empty()) {
+        // Said at once, and kept for the next "Anzeigen": the figures are not
+        // those of the day the field now shows again until asked for.
+        m_refusedDate = refused;
+        m_status->SetLabel(refused);
+    }
+    event.Skip();
+}
+
+bool CallStatsPage::RefuseStoreFile(const wxString& path)
+{
+    CallExportResult refused;
+    refused.reason = StoreFileNamedBy(m_store, path);
+    if (refused.reason.empty())
+        return false;
+    refused.outcome = CallExportResult::Outcome::TargetIsStore;
+    GetCallLogUi().ShowError(this, CallExportMessage(refused, path, false));
+    return true;
 }
 
 void CallStatsPage::OnPeriod(wxCommandEvent&)

@@ -101,6 +101,11 @@ private:
     void OnSaveChart(wxCommandEvent& event);
     void EnablePeriodControls();
     void FillTable();
+    // True (after telling the user) when path names a file of the call log.
+    bool RefuseStoreFile(const wxString& path);
+    // Why the text of a date field is no day (with the rule), empty when it is one.
+    wxString RefusedDateText(DateEntryCtrl* field) const;
+    void OnDateLeft(wxFocusEvent& event);
 
     DbHandle m_store;
     wxChoice* m_period = nullptr;
@@ -116,6 +121,7 @@ private:
     std::vector<StatsRow> m_rows;
     wxString m_periodText;
     std::int64_t m_storeVersion = -1; // the store's change count the figures belong to
+    wxString m_refusedDate; // a day typed and refused, said again at the next view
 
     wxDECLARE_EVENT_TABLE();
 };
