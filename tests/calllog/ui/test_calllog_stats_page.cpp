@@ -569,6 +569,19 @@ TEST_F(StatsPageTest, Screenshot)
     bvtest::Pump(300);
     const wxString narrow = wxFileName(shots, wxT("statistics_narrow_") + lang + wxT(".png")).GetFullPath();
     EXPECT_EQ(wxExecute(wxT("import -window root -crop 590x520+0+0 ") + narrow, wxEXEC_SYNC | wxEXEC_NODISABLE), 0);
+    // A day typed that is no day: the refusal on the line under the fields.
+    auto* from = dynamic_cast<DateEntryCtrl*>(page->FindWindow(CallStatsPage::kIdFrom));
+    ASSERT_TRUE(from);
+    entrytest::Focus(from);
+    bvtest::Pump(150);
+    entrytest::ClickAt(from, 2);
+    entrytest::Type(from, wxT("31.02.2024"));
+    entrytest::Blur(from);
+    wxCommandEvent show(wxEVT_BUTTON, CallStatsPage::kIdShow);
+    page->GetEventHandler()->ProcessEvent(show);
+    bvtest::Pump(300);
+    const wxString refused = wxFileName(shots, wxT("statistics_refused_") + lang + wxT(".png")).GetFullPath();
+    EXPECT_EQ(wxExecute(wxT("import -window root -crop 590x520+0+0 ") + refused, wxEXEC_SYNC | wxEXEC_NODISABLE), 0);
 }
 
 TEST_F(StatsPageTest, ShownAgainAfterTheStoreChangedShowsTheNewFigures)

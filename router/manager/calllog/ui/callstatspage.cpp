@@ -86,6 +86,7 @@ wxBEGIN_EVENT_TABLE(CallStatsPage, ConfigPage)
     EVT_BUTTON(CallStatsPage::kIdExport, CallStatsPage::OnExport)
     EVT_MENU(CallStatsPage::kIdExportTable, CallStatsPage::OnExportTable)
     EVT_MENU(CallStatsPage::kIdSaveChart, CallStatsPage::OnSaveChart)
+    EVT_SIZE(CallStatsPage::OnSize)
 wxEND_EVENT_TABLE()
 
 CallStatsPage::CallStatsPage(wxWindow* parent, DeviceConfig* config) : ConfigPage(parent, config)
@@ -211,7 +212,7 @@ bool CallStatsPage::ReadPeriod(StatsPeriod* period)
         if (refused.empty())
             refused = RefusedDateText(m_to);
         if (!refused.empty()) {
-            m_status->SetLabel(refused);
+            SetStatus(refused);
             return false;
         }
         const CivilTime first = m_from->GetValue();
@@ -222,7 +223,7 @@ bool CallStatsPage::ReadPeriod(StatsPeriod* period)
     }
     }
     if (!ok)
-        m_status->SetLabel(BV_TR("Der Zeitraum ist ungültig: Der erste Tag darf nicht nach dem letzten liegen, und beide nicht vor 1970."));
+        SetStatus(BV_TR("Der Zeitraum ist ungültig: Der erste Tag darf nicht nach dem letzten liegen, und beide nicht vor 1970."));
     return ok;
 }
 
@@ -249,11 +250,11 @@ void CallStatsPage::ShowStatistics()
     // No zeros for a view whose figures are not known.
     m_rows = !m_stats.ok ? std::vector<StatsRow>() : grouping == StatsGrouping::Month ? MonthAxis(m_stats) : m_stats.rows;
     if (m_stats.cancelled)
-        m_status->SetLabel(BV_TR("Die Berechnung wurde abgebrochen."));
+        SetStatus(BV_TR("Die Berechnung wurde abgebrochen."));
     else if (!m_stats.ok)
-        m_status->SetLabel(BV_TR("Das Gesprächsprotokoll kann nicht gelesen werden."));
+        SetStatus(BV_TR("Das Gesprächsprotokoll kann nicht gelesen werden."));
     else
-        m_status->SetLabel(wxString::Format(BV_TR("%s: %lld Gespräche"), m_periodText,
+        SetStatus(wxString::Format(BV_TR("%s: %lld Gespräche"), m_periodText,
                                             static_cast<long long>(m_stats.totals.calls)));
     FillTable();
     m_chart->SetData(m_stats.ok ? MakeStatsChartData(m_stats) : StatsChartData());
@@ -302,7 +303,31 @@ void CallStatsPage::FillTable()
 
 wxString CallStatsPage::GetStatusText() const
 {
-    return m_status->GetLabel();
+    return m_statusText;
+}
+
+void CallStatsPage::SetStatus(const wxString& text)
+{
+    m_statusText = text;
+    WrapStatus();
+}
+
+void CallStatsPage::WrapStatus()
+{
+    // A long message (a refused day with its rule) breaks into lines within
+    // the page instead of running past its edge.
+    const int width = GetClientSize().x - 12;
+    m_status->SetLabel(m_statusText);
+    if (width > 100)
+        m_status->Wrap(width);
+    Layout();
+}
+
+void CallStatsPage::OnSize(wxSizeEvent& event)
+{
+    if (m_status && !m_statusText.empty())
+        WrapStatus();
+    event.Skip();
 }
 
 wxString CallStatsPage::PeriodText() const
@@ -404,7 +429,7 @@ void CallStatsPage::OnDateLeft(wxFocusEvent& event)
         // Said at once, and kept for the next "Anzeigen": the figures are not
         // those of the day the field now shows again until asked for.
         m_refusedDate = refused;
-        m_status->SetLabel(refused);
+        SetStatus(refused);
     }
     event.Skip();
 }
