@@ -382,3 +382,28 @@ TEST_F(ExportTest, StoreFilesAreRefusedAsTarget)
     EXPECT_FALSE(wxFileName::Exists(database + wxT("-wal")));
     EXPECT_FALSE(wxFileName::Exists(dir.File(wxT("protocol.spool"))));
 }
+
+// Another writer holding the store beyond the busy time: the flagging export
+// writes no file and says that the store is locked.
+TEST_F(ExportTest, LockedStoreWritesNoFileAndSaysSo)
+{
+    CallLogDatabase::SetBusyTimeout(100);
+    DbHandle mine = CallLogDatabase::Open();
+    CallLogDatabase::SetBusyTimeout(5000);
+    DbHandle other = CallLogDatabase::Open();
+    ASSERT_TRUE(other.Execute(wxT("BEGIN IMMEDIATE")));
+    bvtest::WriteBytes(out, "old");
+    const CallExportResult r = WriteCallLogExport(mine, out, SortHistory(), CallExportOptions());
+    EXPECT_EQ(r.outcome, CallExportResult::Outcome::StoreBusy);
+    EXPECT_FALSE(r.flagged);
+    EXPECT_EQ(bvtest::ReadBytes(out), "old");
+    EXPECT_TRUE(CallExportMessage(r, out, true).Contains(wxT("gesperrt"))) << CallExportMessage(r, out, true);
+    ASSERT_TRUE(other.Execute(wxT("COMMIT")));
+    // Without flags the export needs no write lock.
+    ASSERT_TRUE(other.Execute(wxT("BEGIN IMMEDIATE")));
+    CallExportOptions fileOnly;
+    fileOnly.flag = false;
+    EXPECT_EQ(WriteCallLogExport(mine, out, SortHistory(), fileOnly).rowsWritten, 5);
+    ASSERT_TRUE(other.Execute(wxT("COMMIT")));
+    EXPECT_EQ(CountUnexportedCalls(db), 5);
+}

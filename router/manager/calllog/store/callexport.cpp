@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <sqlite3.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -348,10 +349,15 @@ CallExportResult WriteCallLogExport(const DbHandle& db, const wxString& path, co
     result.created = true;
     // The write lock from the query to the COMMIT of the flags: nothing
     // stored meanwhile can be flagged without being in the file.
+    if (!db.IsOpen())
+        return fail(Outcome::ReadFailed, wxT("the call log is not open"));
     const bool transaction = options.flag;
     if (transaction && !db.Execute(wxT("BEGIN IMMEDIATE"))) {
-        const wxString reason = db.IsOpen() ? db.ErrorText() : wxString(wxT("the call log is not open"));
-        return fail(Outcome::StoreBusy, reason);
+        // Another writer holding the store beyond the busy time, or the file
+        // itself failing.
+        const int code = sqlite3_errcode(db.Raw()) & 0xFF;
+        return fail(code == SQLITE_BUSY || code == SQLITE_LOCKED ? Outcome::StoreBusy : Outcome::ReadFailed,
+                    db.ErrorText());
     }
     const auto rollback = [&db, transaction] {
         if (transaction)
@@ -378,7 +384,7 @@ CallExportResult WriteCallLogExport(const DbHandle& db, const wxString& path, co
                                     wxT("prot4"));
         if (!st.IsValid()) {
             readFailed = true;
-            readError = db.IsOpen() ? db.ErrorText() : wxString(wxT("the call log is not open"));
+            readError = db.ErrorText();
         }
         while (!ticker.Stopped() && st.Step()) {
             const std::int64_t id = st.ColumnInt64(kColId);
