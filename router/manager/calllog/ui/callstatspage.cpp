@@ -255,7 +255,7 @@ void CallStatsPage::ShowStatistics()
         SetStatus(BV_TR("Das Gesprächsprotokoll kann nicht gelesen werden."));
     else
         SetStatus(wxString::Format(BV_TR("%s: %lld Gespräche"), m_periodText,
-                                            static_cast<long long>(m_stats.totals.calls)));
+                                   static_cast<long long>(m_stats.totals.calls)));
     FillTable();
     m_chart->SetData(m_stats.ok ? MakeStatsChartData(m_stats) : StatsChartData());
 }
