@@ -221,12 +221,32 @@ int Export(const std::vector<std::string>& args)
     options.flag = mark;
     options.progress = &progress;
     const bv::CallExportResult result = bv::WriteCallLogExport(db, PathOf(rest[1]), bv::SortHistory(), options);
-    if (!result.created)
-        return Fail(rest[1] + ": cannot create the file");
-    if (result.cancelled)
+    using Outcome = bv::CallExportResult::Outcome;
+    const std::string why = Utf8(result.reason);
+    switch (result.outcome) {
+    case Outcome::Cancelled:
         return CancelledExit();
+    case Outcome::TargetIsStore:
+        return Fail(rest[1] + ": is the call log's own file " + why +
+                    "; nothing written (give the export another file name)");
+    case Outcome::NotCreated:
+        return Fail(rest[1] + ": cannot create the file: " + why);
+    case Outcome::StoreBusy:
+        return Fail(rest[1] + ": the call log is locked by another program (" + why +
+                    "); nothing written or flagged, try again in a moment");
+    case Outcome::ReadFailed:
+        return Fail(rest[1] + ": the call log could not be read completely (" + why +
+                    "); nothing written or flagged (is protocol.db damaged? restore it from a backup)");
+    case Outcome::WriteFailed:
+        return Fail(rest[1] + ": cannot write the file: " + why + "; nothing flagged");
+    case Outcome::Written:
+    case Outcome::FlagFailed:
+        break;
+    }
     std::printf("%s: %lld call records exported%s\n", rest[1].c_str(), static_cast<long long>(result.rowsWritten),
-                mark ? (result.flagged ? ", flagged as exported" : ", NOT flagged (see the log)") : "");
+                mark ? (result.flagged ? ", flagged as exported"
+                                       : (", NOT flagged (" + why + "; they stay unexported)").c_str())
+                     : "");
     return mark && !result.flagged ? kFailed : kOk;
 }
 
@@ -295,7 +315,8 @@ std::string FileUsage()
            "  bvtool check FILE.cnf               check that the file is complete and sound\n"
            "  bvtool export [--calllog DIR] OUT.csv [--unexported] [--mark]\n"
            "                                      the call log in DIR (default: the manager's) as\n"
-           "                                      the manager exports it\n";
+           "                                      the manager exports it; --mark flags exactly the\n"
+           "                                      rows written; OUT may not be a file of the call log\n";
 }
 
 int RunFileCommand(const std::vector<std::string>& args)

@@ -14,7 +14,9 @@
 //                                       default the manager's, in its data
 //                                       directory) as the page exports it (default order, all
 //                                       rows or the unexported ones; --mark
-//                                       flags what was written)
+//                                       flags exactly the rows written: a call
+//                                       stored meanwhile stays unexported); OUT
+//                                       naming a file of the call log is refused
 //
 // `new` does not replace an existing file unless --force is given. Exit code
 // 0 success, 1 failure, 2 bad usage.

@@ -65,8 +65,8 @@ void PrintTable(const bv::CallLogStatistics& stats)
     std::printf("%-20s %9s %12s %14s %14s %9s\n", "key", "calls", "duration", "charges", "savings", "savings%");
     auto line = [](const std::string& key, const bv::StatsRow& r) {
         std::printf("%-20s %9lld %12s %14s %14s %9s\n", key.c_str(), static_cast<long long>(r.calls),
-                    Utf8(bv::FormatCallDuration(r.seconds)).c_str(), Utf8(bv::FormatMoneySum(r.charges)).c_str(),
-                    Utf8(bv::FormatMoneySum(r.savings)).c_str(),
+                    Utf8(bv::FormatCallDuration(r.seconds)).c_str(), Utf8(bv::FormatStatsAmount(r.chargesCents)).c_str(),
+                    Utf8(bv::FormatStatsAmount(r.savingsCents)).c_str(),
                     Utf8(bv::FormatSavingsPercent(r, bv::MoneyDecimalPoint())).c_str());
     };
     for (const bv::StatsRow& r : stats.rows) {

@@ -7,8 +7,11 @@
 //
 // Sums of "DIR/protocol.db" (by default the manager's, in its data
 // directory) per group (by month of START by default), the days --from and
-// --to included. Plain output is a table for people (amounts
-// in the locale's money format) with a total line; --csv prints the header
+// --to included. Plain output is a table for people with a total line: the
+// amounts in the locale's money format with two decimals, summed from the
+// cents each call shows in the manager's call-log list (charges rounded up,
+// savings truncated per call), so that the total equals the call-log
+// printout's. --csv prints the header
 // "key;calls;seconds;charges;savings" and one line per group sorted by key:
 // the month as YYYY-MM, the provider text, the local number or the call
 // type number, charges and savings in stored thousandths.

@@ -1,7 +1,9 @@
 // The statistics page on a large store: each view (grouping and period) as
 // the page shows it (the aggregate query, the table filled, the chart drawn)
 // against the sqlite3 shell running the same aggregate on the same file in
-// the same run. Also the query alone (the store's part of a view).
+// the same run. Also the query alone (the store's part of a view), and the
+// shell running the aggregate without the sums in cents of the list (the
+// thousandths alone), which shows what summing each call's shown cents costs.
 // Needs a display (xvfb-run). Usage: bench_calllog_stats [rows] (default
 // 1000000; not part of any test run).
 #include "calllog/store/calllogdb.h"
@@ -60,6 +62,18 @@ double Best(F f)
     return best;
 }
 
+// The view's aggregate without the sums of the cents the list shows (the
+// thousandths alone, as the statistics summed before): what the cents cost.
+std::string PlainSums(std::string sql)
+{
+    const std::string cents = ", SUM(CASE WHEN COST < 0 THEN -((9 - COST) / 10) ELSE (COST + 9) / 10 END), "
+                              "SUM(SAVINGS / 10)";
+    const std::size_t at = sql.find(cents);
+    if (at != std::string::npos)
+        sql.erase(at, cents.size());
+    return sql;
+}
+
 } // namespace
 
 wxIMPLEMENT_APP_NO_MAIN(bench::BenchApp);
@@ -107,9 +121,9 @@ int main(int argc, char** argv)
         {"by month, year 2021", StatsGrouping::Month, StatsPeriodKind::Year, 2021},
         {"by provider, year 2021", StatsGrouping::Provider, StatsPeriodKind::Year, 2021},
     };
-    std::printf("%-28s %10s %10s %10s %8s %8s\n", "view", "page s", "query s", "sqlite3 s", "page/sh",
-                "query/sh");
-    double worst = 0;
+    std::printf("%-28s %10s %10s %10s %10s %8s %8s %8s\n", "view", "page s", "query s", "sqlite3 s", "plain s",
+                "page/sh", "query/sh", "sh/plain");
+    double worst = 0, worstCents = 0;
     for (const View& v : views) {
         page->SetGrouping(v.grouping);
         page->SetPeriod(v.kind, v.year);
@@ -123,13 +137,18 @@ int main(int argc, char** argv)
             page->GetTable()->Update();
         });
         const double query = Best([&] { ComputeCallStatistics(db, v.grouping, period); });
-        const double shell = Shell(dbPath, Utf8(StatsQueryText(v.grouping, period)));
+        const std::string sql = Utf8(StatsQueryText(v.grouping, period));
+        const double shell = Shell(dbPath, sql);
+        const double plain = Shell(dbPath, PlainSums(sql));
         const double ratio = shell > 0 ? shown / shell : 0;
+        const double cents = plain > 0 ? shell / plain : 0;
         worst = ratio > worst ? ratio : worst;
-        std::printf("%-28s %10.3f %10.3f %10.3f %8.2f %8.2f\n", v.name, shown, query, shell, ratio,
-                    shell > 0 ? query / shell : 0);
+        worstCents = cents > worstCents ? cents : worstCents;
+        std::printf("%-28s %10.3f %10.3f %10.3f %10.3f %8.2f %8.2f %8.2f\n", v.name, shown, query, shell, plain, ratio,
+                    shell > 0 ? query / shell : 0, cents);
     }
     std::printf("largest ratio page/sqlite3: %.2f (target <= 2)\n", worst);
+    std::printf("largest ratio sqlite3 with the cents / thousandths alone: %.2f\n", worstCents);
     db.Release();
     frame->Destroy();
     Pump();

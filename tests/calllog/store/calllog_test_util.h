@@ -143,4 +143,32 @@ inline void WriteBytes(const wxString& path, const std::string& bytes)
     fclose(f);
 }
 
+// Damages the store file as a disk would: every page of the database that
+// holds the bytes of marker (a row's number, in the table and in the index)
+// gets an invalid page type, so that a query reading it fails with
+// "database disk image is malformed" while the other pages stay readable.
+// The change counter moves on, so open connections drop their cached pages.
+// Returns the number of pages damaged.
+inline int DamagePagesHolding(const wxString& dbPath, const std::string& marker)
+{
+    std::string bytes = ReadBytes(dbPath);
+    if (bytes.size() < 100)
+        return 0;
+    std::size_t pageSize = (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
+    if (pageSize == 1)
+        pageSize = 65536;
+    int damaged = 0;
+    for (std::size_t page = pageSize; page + pageSize <= bytes.size(); page += pageSize) {
+        if (std::string(bytes, page, pageSize).find(marker) != std::string::npos) {
+            bytes[page] = 0x00;
+            ++damaged;
+        }
+    }
+    for (int i = 27; i >= 24; --i)
+        if (++bytes[static_cast<std::size_t>(i)] != 0)
+            break;
+    WriteBytes(dbPath, bytes);
+    return damaged;
+}
+
 } // namespace bvtest

@@ -6,7 +6,10 @@
 #include "calllog/store/calltypes.h"
 #include "calllog_test_util.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
+#include <unistd.h>
 #include <wx/dir.h>
 #include "config/cp1252.h"
 
@@ -238,4 +241,169 @@ TEST_F(ExportTest, StoppedExportOrDeleteLeavesEverythingAsItWas)
     EXPECT_FALSE(DeleteCalls(db, FetchOrderedIds(db, SortHistory()), &stop, &cancelled));
     EXPECT_TRUE(cancelled);
     EXPECT_EQ(CountCalls(db), 10005);
+}
+
+// A call stored by another connection while an export that flags its rows
+// runs (the device transfer, a scheduled backup) is neither in the file nor
+// flagged: it waits for the export's COMMIT and stays for the next export.
+TEST_F(ExportTest, CallStoredDuringAFlaggingExportStaysUnexported)
+{
+    bvtest::FillStore(db, 9000); // long enough for the progress to be asked in the middle
+    const CallRecordRow late = MakeCall(2000000000, 42, "0309999", "57", 100, 10);
+    struct Meanwhile : WorkProgress
+    {
+        CallRecordRow row;
+        std::thread writer;
+        InsertResult stored;
+        bool Update(std::int64_t done, std::int64_t) override
+        {
+            if (done > 0 && !writer.joinable()) {
+                writer = std::thread([this] { stored = CallLogDatabase::InsertCallRecords({row}); });
+                // Time for the other connection to try its write in the middle
+                // of the export.
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            }
+            return true;
+        }
+    };
+    const struct
+    {
+        const char* what;
+        bool unexportedOnly;
+        std::int64_t written;
+    } runs[] = {{"whole log", false, 9005}, {"unexported only", true, 9006}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.what);
+        ASSERT_TRUE(db.Execute(wxT("UPDATE PROTOCOL SET EXPORTED = 0")));
+        Meanwhile meanwhile;
+        meanwhile.row = late;
+        meanwhile.row.start += run.unexportedOnly ? 1 : 0;
+        meanwhile.row.extNum = run.unexportedOnly ? wxT("0308888") : wxT("0309999");
+        CallExportOptions options;
+        options.progress = &meanwhile;
+        options.unexportedOnly = run.unexportedOnly;
+        const CallExportResult r = WriteCallLogExport(db, out, SortHistory::Parse(wxT("START DESC")), options);
+        ASSERT_TRUE(meanwhile.writer.joinable());
+        meanwhile.writer.join();
+        EXPECT_EQ(meanwhile.stored.inserted, 1);
+        EXPECT_EQ(r.outcome, CallExportResult::Outcome::Written);
+        EXPECT_TRUE(r.flagged);
+        EXPECT_EQ(r.rowsWritten, run.written);
+        // The call stored meanwhile: in the store, in no file, not flagged.
+        const std::string late = meanwhile.row.extNum.utf8_string();
+        EXPECT_EQ(bvtest::ReadBytes(out).find(late), std::string::npos);
+        EXPECT_EQ(bvtest::StoreValue("SELECT EXPORTED FROM PROTOCOL WHERE START = " +
+                                     std::to_string(meanwhile.row.start)),
+                  "0");
+        EXPECT_EQ(CountUnexportedCalls(db), 1);
+        // The next export of the unexported calls delivers it (and only it).
+        CallExportOptions next;
+        next.unexportedOnly = true;
+        const CallExportResult n = WriteCallLogExport(db, out, SortHistory(), next);
+        EXPECT_EQ(n.rowsWritten, 1);
+        EXPECT_NE(bvtest::ReadBytes(out).find(late), std::string::npos);
+        EXPECT_EQ(CountUnexportedCalls(db), 0);
+    }
+}
+
+// A store that fails in the middle of the export's query (a damaged page)
+// gives no file (the earlier one stays) and no flag, and says why.
+TEST_F(ExportTest, DamagedStoreWritesNoFileAndFlagsNothing)
+{
+    bvtest::FillStore(db, 3000);
+    const std::vector<std::int64_t> byStart = IdsByStart();
+    // The newest and the oldest call: one is read before the damage, one after.
+    std::vector<std::int64_t> marked = {byStart.front(), byStart.back()};
+    std::sort(marked.begin(), marked.end());
+    db.Release();
+    ASSERT_GE(bvtest::DamagePagesHolding(CallLogDatabase::DatabasePath(), "03010001500"), 1);
+    db = CallLogDatabase::Open();
+    ASSERT_TRUE(db.IsOpen());
+    bvtest::WriteBytes(out, "old");
+    for (bool markedOnly : {false, true}) {
+        SCOPED_TRACE(markedOnly ? "marked rows" : "whole log");
+        CallExportOptions options;
+        if (markedOnly)
+            options.markedIds = marked;
+        const CallExportResult r = WriteCallLogExport(db, out, SortHistory::Parse(wxT("START DESC")), options);
+        EXPECT_EQ(r.outcome, CallExportResult::Outcome::ReadFailed);
+        EXPECT_FALSE(r.flagged);
+        EXPECT_EQ(r.rowsWritten, 0);
+        EXPECT_TRUE(r.reason.Contains(wxT("malformed"))) << r.reason;
+        EXPECT_EQ(bvtest::ReadBytes(out), "old");
+        for (std::int64_t id : marked)
+            EXPECT_EQ(bvtest::StoreValue("SELECT EXPORTED FROM PROTOCOL WHERE ID = " + std::to_string(id)), "0");
+        EXPECT_TRUE(CallExportMessage(r, out, true).Contains(wxT("kein Eintrag als exportiert markiert")));
+    }
+    wxArrayString files;
+    wxDir::GetAllFiles(dir.Path(), &files, wxT("export.csv*"));
+    EXPECT_EQ(files.size(), 1u) << "no temporary file left behind";
+    EXPECT_GE(log.Count(wxT("could not be read")), 1);
+}
+
+// The store's own files are never a target: the database (by its name, a
+// second name, a symbolic link), its journal and the spool, also where they
+// do not exist yet; nothing is written and the store keeps its calls.
+TEST_F(ExportTest, StoreFilesAreRefusedAsTarget)
+{
+    const wxString database = CallLogDatabase::DatabasePath();
+    wxFileName::Mkdir(dir.File(wxT("sub")), 0700);
+    ASSERT_EQ(::symlink(database.fn_str(), dir.File(wxT("link.csv")).fn_str()), 0);
+    ASSERT_EQ(::link(database.fn_str(), dir.File(wxT("hard.csv")).fn_str()), 0);
+    ASSERT_EQ(::symlink((dir.Path() + wxT("/protocol.spool")).fn_str(), dir.File(wxT("spool-link.csv")).fn_str()), 0);
+    const struct
+    {
+        wxString path;
+        bool refused;
+    } cases[] = {
+        {database, true},
+        {dir.Path() + wxT("/sub/../protocol.db"), true},
+        {dir.File(wxT("link.csv")), true},
+        {dir.File(wxT("hard.csv")), true},
+        {database + wxT("-journal"), true},
+        {database + wxT("-wal"), true},
+        {dir.File(wxT("protocol.spool")), true},
+        {dir.File(wxT("spool-link.csv")), true},
+        {dir.File(wxT("protocol.csv")), false},
+        {dir.Path() + wxT("/sub/protocol.db"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.utf8_string());
+        EXPECT_EQ(!StoreFileNamedBy(db, c.path).empty(), c.refused);
+        if (!c.refused)
+            continue;
+        const CallExportResult r = WriteCallLogExport(db, c.path, SortHistory(), CallExportOptions());
+        EXPECT_EQ(r.outcome, CallExportResult::Outcome::TargetIsStore);
+        EXPECT_FALSE(r.flagged);
+        EXPECT_TRUE(CallExportMessage(r, c.path, true).Contains(wxString::FromUTF8("gehört zum Gesprächsprotokoll")));
+    }
+    EXPECT_EQ(CountCalls(CallLogDatabase::Open()), 5);
+    EXPECT_EQ(CountUnexportedCalls(db), 5);
+    EXPECT_FALSE(wxFileName::Exists(database + wxT("-wal")));
+    EXPECT_FALSE(wxFileName::Exists(dir.File(wxT("protocol.spool"))));
+}
+
+// Another writer holding the store beyond the busy time: the flagging export
+// writes no file and says that the store is locked.
+TEST_F(ExportTest, LockedStoreWritesNoFileAndSaysSo)
+{
+    CallLogDatabase::SetBusyTimeout(100);
+    DbHandle mine = CallLogDatabase::Open();
+    CallLogDatabase::SetBusyTimeout(5000);
+    DbHandle other = CallLogDatabase::Open();
+    ASSERT_TRUE(other.Execute(wxT("BEGIN IMMEDIATE")));
+    bvtest::WriteBytes(out, "old");
+    const CallExportResult r = WriteCallLogExport(mine, out, SortHistory(), CallExportOptions());
+    EXPECT_EQ(r.outcome, CallExportResult::Outcome::StoreBusy);
+    EXPECT_FALSE(r.flagged);
+    EXPECT_EQ(bvtest::ReadBytes(out), "old");
+    EXPECT_TRUE(CallExportMessage(r, out, true).Contains(wxT("gesperrt"))) << CallExportMessage(r, out, true);
+    ASSERT_TRUE(other.Execute(wxT("COMMIT")));
+    // Without flags the export needs no write lock.
+    ASSERT_TRUE(other.Execute(wxT("BEGIN IMMEDIATE")));
+    CallExportOptions fileOnly;
+    fileOnly.flag = false;
+    EXPECT_EQ(WriteCallLogExport(mine, out, SortHistory(), fileOnly).rowsWritten, 5);
+    ASSERT_TRUE(other.Execute(wxT("COMMIT")));
+    EXPECT_EQ(CountUnexportedCalls(db), 5);
 }

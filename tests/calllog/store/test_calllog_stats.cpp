@@ -2,6 +2,7 @@
 // periods with their limits, an empty store, months without calls, the
 // device calendar's leap day of 2100, the files written from the sums, and
 // `bvtool stats` as a program.
+#include "calllog/store/callexport.h"
 #include "calllog/store/calllogdb.h"
 #include "calllog/store/calllogquery.h"
 #include "calllog/store/callstats.h"
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <sys/wait.h>
 #include <wx/utils.h>
 
@@ -314,13 +316,14 @@ TEST_F(CallStatsTest, FilesCarryTheSums)
     EXPECT_EQ(bv::StatsMachineCsv(s), wxString::FromUTF8("key;calls;seconds;charges;savings\n"
                                                          "55;1;10;0;0\n"
                                                          "\"Büro;2\";1;3725;1230;1231\n"));
-    // The page's form: cp1252, CR LF, amounts with cents rounded up, the
-    // percentage with one decimal, a sums row.
+    // The page's form: cp1252, CR LF, amounts in the cents the list shows
+    // (charges rounded up, savings truncated per call), the percentage with
+    // one decimal, a sums row.
     const std::string csv = bv::StatsTableCsv(s.rows, s.totals, s.grouping, wxT(","));
     EXPECT_EQ(csv, bv::ToCp1252(wxString::FromUTF8("Lokale Nr.;Gespräche;Dauer;Gebühren;Ersparnis;Ersparnis %\r\n"
                                                    "\"55\";1;00:00:10;0,00;0,00;0,0\r\n"
-                                                   "\"Büro;2\";1;01:02:05;1,23;1,24;50,0\r\n"
-                                                   "\"Summe\";2;01:02:15;1,23;1,24;50,0\r\n")));
+                                                   "\"Büro;2\";1;01:02:05;1,23;1,23;50,0\r\n"
+                                                   "\"Summe\";2;01:02:15;1,23;1,23;50,0\r\n")));
     EXPECT_NE(csv.find("Gespr\xE4" "che"), std::string::npos);
 
     const wxString path = dir.File(wxT("stats.csv"));
@@ -332,6 +335,103 @@ TEST_F(CallStatsTest, FilesCarryTheSums)
     wxString reason;
     EXPECT_FALSE(bv::WriteStatsTableCsv(dir.Path() + wxT("/no/such/dir/x.csv"), s.rows, s.totals, s.grouping, &reason));
     EXPECT_FALSE(reason.empty());
+}
+
+// Starts from 2^31 seconds on (19.01.2038 03:14:08) as an older manager
+// stored them, as negative numbers, count as the device times they are: in
+// their month, in every period that holds them, as the latest call, and with
+// the date the export writes.
+TEST_F(CallStatsTest, StartsPast2038StoredAsNegativeNumbersKeepTheirDates)
+{
+    const std::int64_t wrap = 4294967296LL;
+    const std::uint32_t first = 0x80000000u;               // 19.01.2038 03:14:08
+    const std::uint32_t february = Seconds(2038, 2, 10, 12); // later than 2^31 too
+    ASSERT_EQ(first, Seconds(2038, 1, 19, 3, 14, 8));
+    // Two calls as an old store holds them, one as this manager stores them,
+    // one ordinary call of 2037.
+    const struct
+    {
+        std::int64_t stored;
+        std::int64_t cost;
+    } calls[] = {{first - wrap, 1000}, {february - wrap, 2000}, {february + 60, 4000}, {Seconds(2037, 12, 1), 8000}};
+    for (const auto& c : calls)
+        ASSERT_TRUE(db.Execute(wxString::Format(
+            wxT("INSERT INTO PROTOCOL (SEQUENCE, TYPE, EXPORTED, TARIF, COST, SAVINGS, START, DURATION, SERIAL, ")
+            wxT("EXTNUM, INTNUM, PROVIDER) VALUES (1, 0, 0, 0, %lld, 0, %lld, 10, 'S', '1', '55', '01013')"),
+            static_cast<long long>(c.cost), static_cast<long long>(c.stored))));
+
+    const bv::CallLogStatistics all = bv::ComputeCallStatistics(db, bv::StatsGrouping::Month, bv::StatsPeriod::All());
+    ASSERT_EQ(all.rows.size(), 3u);
+    EXPECT_EQ(all.rows[0].key, wxT("2037-12"));
+    EXPECT_EQ(all.rows[1].key, wxT("2038-01"));
+    EXPECT_EQ(all.rows[1].charges, 1000);
+    EXPECT_EQ(all.rows[2].key, wxT("2038-02"));
+    EXPECT_EQ(all.rows[2].calls, 2);
+    EXPECT_EQ(all.rows[2].charges, 6000);
+
+    const struct
+    {
+        const char* what;
+        bool (*make)(bv::StatsPeriod*);
+        std::int64_t calls, charges;
+    } periods[] = {
+        {"year 2038", [](bv::StatsPeriod* p) { return bv::StatsPeriod::Year(2038, p); }, 3, 7000},
+        {"January 2038", [](bv::StatsPeriod* p) { return bv::StatsPeriod::Month(2038, 1, p); }, 1, 1000},
+        {"February 2038", [](bv::StatsPeriod* p) { return bv::StatsPeriod::Month(2038, 2, p); }, 2, 6000},
+        {"year 1970", [](bv::StatsPeriod* p) { return bv::StatsPeriod::Year(1970, p); }, 0, 0},
+        {"2037 to 2106",
+         [](bv::StatsPeriod* p) {
+             bv::CivilTime a, b;
+             a.year = 2037;
+             b.year = 2106;
+             b.month = 2;
+             b.day = 7;
+             return bv::StatsPeriod::Days(a, b, p);
+         },
+         4, 15000},
+    };
+    for (const auto& p : periods) {
+        SCOPED_TRACE(p.what);
+        bv::StatsPeriod period;
+        ASSERT_TRUE(p.make(&period));
+        for (bv::StatsGrouping g : kGroupings) {
+            const bv::CallLogStatistics s = bv::ComputeCallStatistics(db, g, period);
+            ASSERT_TRUE(s.ok);
+            EXPECT_EQ(s.totals.calls, p.calls);
+            EXPECT_EQ(s.totals.charges, p.charges);
+        }
+    }
+    // Open on one side only.
+    bv::StatsPeriod from2038;
+    ASSERT_TRUE(bv::StatsPeriod::Year(2038, &from2038));
+    from2038.hasTo = false;
+    EXPECT_EQ(bv::ComputeCallStatistics(db, bv::StatsGrouping::Type, from2038).totals.calls, 3);
+    bv::StatsPeriod until2037;
+    ASSERT_TRUE(bv::StatsPeriod::Year(2037, &until2037));
+    until2037.hasFrom = false;
+    EXPECT_EQ(bv::ComputeCallStatistics(db, bv::StatsGrouping::Type, until2037).totals.calls, 1);
+
+    // The latest call, from which the page proposes its year and month.
+    std::uint32_t latest = 0;
+    ASSERT_TRUE(bv::LatestCallStart(db, &latest));
+    EXPECT_EQ(latest, february + 60);
+    ASSERT_TRUE(db.Execute(wxString::Format(wxT("DELETE FROM PROTOCOL WHERE START = %lld"),
+                                            static_cast<long long>(february + 60))));
+    ASSERT_TRUE(bv::LatestCallStart(db, &latest));
+    EXPECT_EQ(latest, february);
+
+    // The export writes the same day for the call stored as a negative number.
+    std::vector<bv::CallRow> rows;
+    bv::ForEachCall(db, bv::kSelectExportRows, wxT("t"), bv::SortHistory::Parse(wxT("START ASC")),
+                    [&](const bv::CallRow& r) {
+                        rows.push_back(r);
+                        return true;
+                    });
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].start, first - wrap);
+    EXPECT_TRUE(bv::CallExportLine(rows[0], wxT(",")).Contains(
+        bv::FormatCallDate(first) + wxT(";") + bv::FormatCallTime(first)));
+    EXPECT_EQ(bv::CivilTime::FromDeviceSeconds(static_cast<std::uint32_t>(rows[0].start)).year, 2038);
 }
 
 TEST(CallStatsMoney, SumsBeyond32BitsAndBelowZero)
@@ -395,6 +495,28 @@ TEST_F(BvtoolStats, CsvLinesAreTheSumsPerGroup)
     ASSERT_EQ(Run("stats --calllog " + Store()), 0) << out;
     EXPECT_NE(out.find("total"), std::string::npos);
     EXPECT_NE(out.find("2024-06"), std::string::npos);
+}
+
+// The plain output sums the amounts as the call-log list shows them (charges
+// rounded up, savings truncated per call): its total is the printout's
+// "G E S A M T S U M M E" (SumCalls), while --csv keeps the thousandths.
+TEST_F(BvtoolStats, PlainTotalsAreThePrintoutTotals)
+{
+    FillMixed();
+    const bv::CallTotals shown = bv::SumCalls(db);
+    ASSERT_EQ(Run("stats --calllog " + Store() + " --by provider"), 0) << out;
+    const std::size_t total = out.find("\ntotal ");
+    ASSERT_NE(total, std::string::npos) << out;
+    std::istringstream line(out.substr(total + 1));
+    std::string key, calls, duration, charges, savings;
+    line >> key >> calls >> duration >> charges >> savings;
+    EXPECT_EQ(charges, bv::FormatCents(shown.costCents, wxT(".")).utf8_string());
+    EXPECT_EQ(savings, bv::FormatCents(shown.savingsCents, wxT(".")).utf8_string());
+    // The thousandths sum to other figures (that is the point).
+    const bv::CallLogStatistics s = bv::ComputeCallStatistics(db, bv::StatsGrouping::Provider, bv::StatsPeriod::All());
+    EXPECT_NE(s.totals.charges, shown.costCents * 10);
+    EXPECT_EQ(s.totals.chargesCents, shown.costCents);
+    EXPECT_EQ(s.totals.savingsCents, shown.savingsCents);
 }
 
 TEST_F(BvtoolStats, BadUsageAndMissingStore)

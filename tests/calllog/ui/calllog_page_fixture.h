@@ -70,6 +70,9 @@ public:
         w->ui = this;
         return std::unique_ptr<bv::WorkProgress>(w.release());
     }
+    // What the page reported as failed, instead of a message box.
+    std::vector<wxString> errors;
+    void ShowError(wxWindow*, const wxString& message) override { errors.push_back(message); }
     bool Print(wxWindow*, wxPrintout& printout) override
     {
         ++printed;

@@ -596,6 +596,57 @@ TEST_F(CallLogPageTest, ExportCancelledOrEmpty)
     EXPECT_TRUE(ui.questions.empty());
 }
 
+// An export whose query fails in the middle (a damaged page of the store)
+// says so, with the cause, and leaves the earlier file and every flag as
+// they were; the store's own file as the target is refused with a message.
+TEST_F(CallLogPageTest, FailedOrRefusedExportSaysSoAndChangesNothing)
+{
+    std::vector<std::int64_t> ids = Insert(300);
+    MakePage();
+    const wxString out = dir.File(wxT("export.csv"));
+    bvtest::WriteBytes(out, "old");
+    ASSERT_GE(bvtest::DamagePagesHolding(CallLogDatabase::DatabasePath(), "030100150"), 1);
+    ui.exportPath = out;
+    Press(CallLogPage::kIdExport);
+    ASSERT_EQ(ui.errors.size(), 1u);
+    EXPECT_TRUE(ui.errors[0].Contains(wxString::FromUTF8("nicht vollständig gelesen"))) << ui.errors[0];
+    EXPECT_TRUE(ui.errors[0].Contains(wxT("malformed"))) << ui.errors[0];
+    EXPECT_EQ(bvtest::ReadBytes(out), "old");
+    for (std::int64_t id : {ids.front(), ids.back()})
+        EXPECT_EQ(bvtest::StoreValue("SELECT EXPORTED FROM PROTOCOL WHERE ID = " + std::to_string(id)), "0");
+}
+
+TEST_F(CallLogPageTest, StoreAsExportTargetIsRefused)
+{
+    Insert(5);
+    MakePage();
+    const wxString targets[] = {CallLogDatabase::DatabasePath(), CallLogDatabase::DatabasePath() + wxT("-journal"),
+                                dir.File(wxT("protocol.spool"))};
+    for (const wxString& target : targets) {
+        SCOPED_TRACE(target.utf8_string());
+        ui.errors.clear();
+        ui.exportPath = target;
+        Press(CallLogPage::kIdExport);
+        ASSERT_EQ(ui.errors.size(), 1u);
+        EXPECT_TRUE(ui.errors[0].Contains(wxString::FromUTF8("gehört zum Gesprächsprotokoll"))) << ui.errors[0];
+    }
+    EXPECT_EQ(CountCalls(CallLogDatabase::Open()), 5);
+    EXPECT_TRUE(ExportedIds(db).empty());
+    EXPECT_FALSE(wxFileName::Exists(dir.File(wxT("protocol.spool"))));
+
+    // bvtool refuses it too, and the store keeps its calls.
+    wxString bin;
+    ASSERT_TRUE(wxGetEnv(wxT("BV_BIN_DIR"), &bin));
+    const wxString log = dir.File(wxT("bvtool.txt"));
+    const wxString cmd = bin + wxT("/bvtool export --calllog '") + dir.Path() + wxT("' '") +
+                         CallLogDatabase::DatabasePath() + wxT("' --mark > '") + log + wxT("' 2>&1");
+    const int status = std::system(cmd.utf8_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_NE(bvtest::ReadBytes(log).find("is the call log's own file"), std::string::npos) << bvtest::ReadBytes(log);
+    EXPECT_EQ(CountCalls(CallLogDatabase::Open()), 5);
+    EXPECT_TRUE(ExportedIds(db).empty());
+}
+
 // The print and export questions go through the real message box. Closed
 // with Escape or its close box (the box then ends with wxID_CANCEL) they
 // print nothing, open no file selector, write no file and flag no row; No

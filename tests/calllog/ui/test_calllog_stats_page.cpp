@@ -4,7 +4,10 @@
 #include "core/catalogs.h"
 #include "calllog/store/calllogquery.h"
 #include "calllog/ui/callstatschart.h"
+#include "calllog/store/callexport.h"
+#include "calllog/ui/calllogprintout.h"
 #include "calllog/ui/callstatspage.h"
+#include "controls/entry_test_util.h"
 #include "calllog/ui/calllogui.h"
 #include "calllog/store/calltypes.h"
 #include "calllog/store/calllog_test_util.h"
@@ -14,6 +17,7 @@
 #include "support/gui_test_util.h"
 
 #include <clocale>
+#include <unistd.h>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -134,6 +138,8 @@ TEST(StatsChart, RankedBarsAreAsLongAsTheirValues)
         r.key = wxString::Format(wxT("0100%d"), i);
         r.charges = charges[i];
         r.savings = charges[i] / 2;
+        r.chargesCents = r.charges / 10; // the bars show the cents of the table
+        r.savingsCents = r.savings / 10;
         stats.rows.push_back(r);
     }
     const StatsChartData data = MakeStatsChartData(stats);
@@ -160,6 +166,7 @@ TEST(StatsChart, RankedBarsAreAsLongAsTheirValues)
         StatsRow r;
         r.key = wxString::Format(wxT("x%d"), i);
         r.charges = 10;
+        r.chargesCents = 1;
         stats.rows.push_back(r);
     }
     const StatsChartData many = MakeStatsChartData(stats, 10);
@@ -307,9 +314,10 @@ TEST_F(StatsPageTest, TableShowsTheSumsOfEachView)
     EXPECT_EQ(table->GetItemText(0, 0), StatsDisplayKey(page->GetTableRows()[0], StatsGrouping::Month));
     EXPECT_EQ(table->GetItemText(1, 0), wxT("Summe"));
     EXPECT_EQ(table->GetItemText(1, 1), wxT("3000"));
-    EXPECT_EQ(table->GetItemText(1, 3), FormatMoneySum(std::atoll(Sql("SELECT SUM(COST) FROM PROTOCOL").c_str())));
-    EXPECT_EQ(table->GetItemText(1, 4),
-              FormatMoneySum(std::atoll(Sql("SELECT SUM(SAVINGS) FROM PROTOCOL").c_str())));
+    // The amounts of the calls as the list shows them, summed.
+    const CallTotals shown = SumCalls(db);
+    EXPECT_EQ(table->GetItemText(1, 3), FormatStatsAmount(shown.costCents));
+    EXPECT_EQ(table->GetItemText(1, 4), FormatStatsAmount(shown.savingsCents));
 
     // By provider: forty providers and the sums row; the chart ranks them.
     page->SetGrouping(StatsGrouping::Provider);
@@ -349,6 +357,109 @@ TEST_F(StatsPageTest, TableShowsTheSumsOfEachView)
     EXPECT_FALSE(page->GetStatistics().ok);
     EXPECT_EQ(table->GetItemCount(), 0);
     EXPECT_TRUE(page->GetStatusText().Contains(wxT("ungültig")));
+}
+
+// The same calls sum to the same figures on the statistics page (its sums
+// row, its table file) as in the call-log printout's "G E S A M T S U M M E":
+// both add up each call's amounts as the list shows them.
+TEST_F(StatsPageTest, SumsAreThoseOfTheCallLogPrintout)
+{
+    bvtest::FillStore(db, 3000);
+    CallLogPrintout printout(db, {}, SortHistory::Parse(wxT("START DESC")), wxT("Start"));
+    ASSERT_EQ(printout.GetPageCount(), 69);
+    {
+        wxBitmap bitmap(210, 297, 24);
+        wxMemoryDC dc(bitmap);
+        printout.ResetTotals();
+        for (int n = 1; n <= printout.GetPageCount(); ++n)
+            printout.DrawPage(dc, n);
+    }
+    ASSERT_EQ(printout.LastPage().footText, wxT("G E S A M T S U M M E"));
+    const wxString charges = printout.LastPage().footCharges;
+    const wxString savings = printout.LastPage().footSavings;
+
+    MakePage();
+    for (StatsGrouping g : {StatsGrouping::Month, StatsGrouping::Provider, StatsGrouping::Type}) {
+        SCOPED_TRACE(static_cast<int>(g));
+        page->SetGrouping(g);
+        wxListCtrl* table = page->GetTable();
+        const long sums = table->GetItemCount() - 1;
+        ASSERT_EQ(table->GetItemText(sums, 0), wxT("Summe"));
+        EXPECT_EQ(table->GetItemText(sums, 3), charges);
+        EXPECT_EQ(table->GetItemText(sums, 4), savings);
+    }
+    // The table file's sums row carries the same figures.
+    ui.savePath = dir.File(wxT("stats.csv"));
+    page->ExportTable();
+    const std::string csv = bvtest::ReadBytes(ui.savePath);
+    EXPECT_NE(csv.find(";" + charges.utf8_string() + ";" + savings.utf8_string() + ";"), std::string::npos) << csv;
+}
+
+// A day typed into a period field that is no day is refused where it was
+// typed: the line under the fields names it and the rule, and the page shows
+// no figures for a period the user did not ask for.
+TEST_F(StatsPageTest, BadDayTypedIntoThePeriodIsRefusedWithItsRule)
+{
+    bvtest::FillStore(db, 500);
+    MakePage();
+    CivilTime first = CivilTime::FromDeviceSeconds(1600000000), last = first;
+    first.hour = first.minute = first.second = 0;
+    last.day += 1;
+    page->SetDays(first, last);
+    ASSERT_TRUE(page->GetStatistics().ok);
+    const std::int64_t calls = page->GetStatistics().totals.calls;
+    ASSERT_GT(calls, 0);
+
+    auto* from = dynamic_cast<DateEntryCtrl*>(page->FindWindow(CallStatsPage::kIdFrom));
+    ASSERT_TRUE(from);
+    const wxString shown = from->GetText();
+    // Into text mode (a click a while after the focus), then the typing.
+    entrytest::Focus(from);
+    bvtest::Pump(150);
+    entrytest::ClickAt(from, 2);
+    ASSERT_EQ(from->GetMode(), DateTimeEntryCtrl::ModeText);
+    entrytest::Type(from, wxT("31.02.20x4"));
+    EXPECT_EQ(from->GetText(), wxT("31.02.20x4"));
+    entrytest::Blur(from);
+    // Said at once: what was typed, and the days allowed.
+    const wxString status = page->GetStatusText();
+    EXPECT_TRUE(status.Contains(wxString::FromUTF8("„31.02.20x4“ ist kein gültiger Tag"))) << status;
+    EXPECT_TRUE(status.Contains(from->GetFieldFormat().Format(CivilTime::FromDeviceSeconds(0)))) << status;
+    EXPECT_EQ(from->GetText(), shown) << "the field shows its last valid day again";
+
+    // "Anzeigen" right after: the refusal stands, no figures.
+    wxCommandEvent show(wxEVT_BUTTON, CallStatsPage::kIdShow);
+    page->GetEventHandler()->ProcessEvent(show);
+    EXPECT_FALSE(page->GetStatistics().ok);
+    EXPECT_EQ(page->GetTable()->GetItemCount(), 0);
+    EXPECT_TRUE(page->GetStatusText().Contains(wxString::FromUTF8("ist kein gültiger Tag")));
+    // Asked again: the figures of the days the fields show.
+    page->GetEventHandler()->ProcessEvent(show);
+    ASSERT_TRUE(page->GetStatistics().ok);
+    EXPECT_EQ(page->GetStatistics().totals.calls, calls);
+}
+
+// The table and chart files can never replace the call log's database.
+TEST_F(StatsPageTest, StoreFileAsTargetIsRefused)
+{
+    bvtest::FillStore(db, 50);
+    MakePage();
+    ui.savePath = CallLogDatabase::DatabasePath();
+    page->ExportTable();
+    ASSERT_EQ(ui.errors.size(), 1u);
+    EXPECT_TRUE(ui.errors[0].Contains(wxString::FromUTF8("gehört zum Gesprächsprotokoll"))) << ui.errors[0];
+    // A picture name that is a link to the database.
+    ui.savePath = dir.File(wxT("chart.png"));
+    ASSERT_EQ(::symlink(CallLogDatabase::DatabasePath().fn_str(), ui.savePath.fn_str()), 0);
+    page->SaveChart();
+    ASSERT_EQ(ui.errors.size(), 2u);
+    EXPECT_TRUE(ui.errors[1].Contains(wxT("protocol.db"))) << ui.errors[1];
+    EXPECT_EQ(CountCalls(CallLogDatabase::Open()), 50);
+    // Beside the store, any other name is fine.
+    ui.savePath = dir.File(wxT("protocol.db.png"));
+    page->SaveChart();
+    EXPECT_EQ(ui.errors.size(), 2u);
+    EXPECT_TRUE(wxFileExists(ui.savePath));
 }
 
 TEST_F(StatsPageTest, ExportPrintAndChartFiles)
@@ -458,6 +569,19 @@ TEST_F(StatsPageTest, Screenshot)
     bvtest::Pump(300);
     const wxString narrow = wxFileName(shots, wxT("statistics_narrow_") + lang + wxT(".png")).GetFullPath();
     EXPECT_EQ(wxExecute(wxT("import -window root -crop 590x520+0+0 ") + narrow, wxEXEC_SYNC | wxEXEC_NODISABLE), 0);
+    // A day typed that is no day: the refusal on the line under the fields.
+    auto* from = dynamic_cast<DateEntryCtrl*>(page->FindWindow(CallStatsPage::kIdFrom));
+    ASSERT_TRUE(from);
+    entrytest::Focus(from);
+    bvtest::Pump(150);
+    entrytest::ClickAt(from, 2);
+    entrytest::Type(from, wxT("31.02.2024"));
+    entrytest::Blur(from);
+    wxCommandEvent show(wxEVT_BUTTON, CallStatsPage::kIdShow);
+    page->GetEventHandler()->ProcessEvent(show);
+    bvtest::Pump(300);
+    const wxString refused = wxFileName(shots, wxT("statistics_refused_") + lang + wxT(".png")).GetFullPath();
+    EXPECT_EQ(wxExecute(wxT("import -window root -crop 590x520+0+0 ") + refused, wxEXEC_SYNC | wxEXEC_NODISABLE), 0);
 }
 
 TEST_F(StatsPageTest, ShownAgainAfterTheStoreChangedShowsTheNewFigures)

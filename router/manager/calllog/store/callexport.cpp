@@ -6,7 +6,12 @@
 #include "core/safe_save.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <sqlite3.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <wx/filename.h>
 #include <wx/log.h>
 
 namespace bv {
@@ -321,14 +326,44 @@ CallExportResult WriteCallLogExport(const DbHandle& db, const wxString& path, co
 CallExportResult WriteCallLogExport(const DbHandle& db, const wxString& path, const SortHistory& order,
                                     const CallExportOptions& options)
 {
+    using Outcome = CallExportResult::Outcome;
     CallExportResult result;
+    const auto fail = [&result](Outcome outcome, const wxString& reason) {
+        result.outcome = outcome;
+        result.reason = reason;
+        result.rowsWritten = 0;
+        return result;
+    };
+    const wxString storeFile = StoreFileNamedBy(db, path);
+    if (!storeFile.empty()) {
+        wxLogMessage(wxT("Export to %s refused: it is the call log's file %s"), path, storeFile);
+        return fail(Outcome::TargetIsStore, storeFile);
+    }
     AtomicFileWriter file;
     {
         wxLogNull quiet;
-        if (!file.Open(path))
-            return result;
+        wxString reason;
+        if (!file.Open(path, &reason))
+            return fail(Outcome::NotCreated, reason);
     }
     result.created = true;
+    // The write lock from the query to the COMMIT of the flags: nothing
+    // stored meanwhile can be flagged without being in the file.
+    if (!db.IsOpen())
+        return fail(Outcome::ReadFailed, wxT("the call log is not open"));
+    const bool transaction = options.flag;
+    if (transaction && !db.Execute(wxT("BEGIN IMMEDIATE"))) {
+        // Another writer holding the store beyond the busy time, or the file
+        // itself failing.
+        const int code = sqlite3_errcode(db.Raw()) & 0xFF;
+        return fail(code == SQLITE_BUSY || code == SQLITE_LOCKED ? Outcome::StoreBusy : Outcome::ReadFailed,
+                    db.ErrorText());
+    }
+    const auto rollback = [&db, transaction] {
+        if (transaction)
+            db.ExecuteQuiet(wxT("ROLLBACK"));
+    };
+
     const std::vector<std::int64_t>& marked = options.markedIds;
     const bool markedOnly = !marked.empty();
     std::int64_t total = static_cast<std::int64_t>(marked.size());
@@ -340,11 +375,17 @@ CallExportResult WriteCallLogExport(const DbHandle& db, const wxString& path, co
     std::string& buffer = lines.Buffer();
     lines.AppendLine(CallExportHeader());
     std::vector<std::int64_t> written; // for flagging the unexported rows that were written
+    bool readFailed = false;
+    wxString readError;
     if (ticker.Ask()) {
         ProgressCheckScope check(db, ticker, options.progress);
         DbStatement st = db.Prepare(BV_U8(options.unexportedOnly ? kSelectUnexportedRows : kSelectExportRows)
                                         + order.OrderBy(),
                                     wxT("prot4"));
+        if (!st.IsValid()) {
+            readFailed = true;
+            readError = db.ErrorText();
+        }
         while (!ticker.Stopped() && st.Step()) {
             const std::int64_t id = st.ColumnInt64(kColId);
             if (markedOnly && !std::binary_search(marked.begin(), marked.end(), id))
@@ -359,29 +400,164 @@ CallExportResult WriteCallLogExport(const DbHandle& db, const wxString& path, co
             }
             ticker.Step();
         }
+        // A step that failed (a damaged page, an I/O error) ends the loop as
+        // the end of the rows would: the file would lack the rest.
+        if (!readFailed && !ticker.Stopped() && st.Failed()) {
+            readFailed = true;
+            readError = st.ErrorText();
+        }
     }
     if (ticker.Stopped()) {
+        rollback();
         file.Abort();
         result.cancelled = true;
-        result.rowsWritten = 0;
-        return result;
+        return fail(Outcome::Cancelled, wxString());
+    }
+    if (readFailed) {
+        rollback();
+        file.Abort();
+        wxLogMessage(wxT("Export to %s failed: the call log could not be read (%s)"), path, readError);
+        return fail(Outcome::ReadFailed, readError);
     }
     file.Write(buffer.data(), buffer.size());
+
+    // The flags go into the transaction before the file takes its place, and
+    // are committed after: a failure in between leaves them unset.
+    bool flagsSet = true;
+    if (options.flag) {
+        if (options.unexportedOnly) {
+            std::sort(written.begin(), written.end());
+            flagsSet = MarkExported(db, written, true);
+        } else {
+            flagsSet = markedOnly ? MarkExported(db, marked, true) : MarkAllExported(db);
+        }
+    }
+    const wxString flagError = flagsSet ? wxString() : db.ErrorText();
     wxString reason;
     if (!file.Commit(&reason)) {
         // Rows that did not reach the disk are not flagged as exported.
+        rollback();
         wxLogMessage(wxT("Writing %s failed: %s"), path, reason);
-        return result;
+        return fail(Outcome::WriteFailed, reason);
     }
+    result.outcome = Outcome::Written;
     if (!options.flag)
         return result;
-    if (options.unexportedOnly) {
-        std::sort(written.begin(), written.end());
-        result.flagged = MarkExported(db, written);
-    } else {
-        result.flagged = markedOnly ? MarkExported(db, marked) : MarkAllExported(db);
+    if (!flagsSet) {
+        rollback();
+        result.outcome = Outcome::FlagFailed;
+        result.reason = flagError;
+        return result;
     }
+    if (!db.Execute(wxT("COMMIT"))) {
+        result.outcome = Outcome::FlagFailed;
+        result.reason = db.ErrorText();
+        rollback();
+        return result;
+    }
+    result.flagged = true;
     return result;
+}
+
+namespace {
+
+// The file a path names after following symbolic links (also to a file that
+// does not exist yet), its directory made absolute and free of links.
+std::string ResolvedPath(std::string path)
+{
+    for (int depth = 0; depth < 16; ++depth) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            break;
+        std::string dest(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+        const ssize_t n = ::readlink(path.c_str(), &dest[0], dest.size());
+        if (n <= 0 || static_cast<size_t>(n) >= dest.size())
+            break;
+        dest.resize(static_cast<size_t>(n));
+        if (dest[0] != '/') {
+            const size_t slash = path.rfind('/');
+            dest = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + dest;
+        }
+        path = dest;
+    }
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/")
+                                                                                      : path.substr(0, slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    char* real = ::realpath(dir.c_str(), nullptr);
+    if (!real)
+        return path;
+    std::string resolved(real);
+    std::free(real);
+    return (resolved == "/" ? std::string() : resolved) + "/" + name;
+}
+
+} // namespace
+
+wxString StoreFileNamedBy(const DbHandle& db, const wxString& path)
+{
+    const wxString database = db.FilePath();
+    if (database.empty() || path.empty())
+        return wxString();
+    const wxFileName dbName(database);
+    const wxString candidates[] = {
+        database,
+        database + wxT("-journal"),
+        database + wxT("-wal"),
+        database + wxT("-shm"),
+        wxFileName(dbName.GetPath(), wxT("protocol.spool")).GetFullPath(),
+    };
+    const std::string target(path.fn_str());
+    struct stat targetStat;
+    const bool targetExists = ::stat(target.c_str(), &targetStat) == 0;
+    const std::string resolvedTarget = ResolvedPath(target);
+    for (const wxString& candidate : candidates) {
+        const std::string file(candidate.fn_str());
+        struct stat st;
+        if (targetExists && ::stat(file.c_str(), &st) == 0 && st.st_dev == targetStat.st_dev
+            && st.st_ino == targetStat.st_ino)
+            return candidate;
+        if (resolvedTarget == ResolvedPath(file))
+            return candidate;
+    }
+    return wxString();
+}
+
+wxString CallExportMessage(const CallExportResult& result, const wxString& path, bool flagsWanted)
+{
+    using Outcome = CallExportResult::Outcome;
+    switch (result.outcome) {
+    case Outcome::Written:
+    case Outcome::Cancelled:
+        return wxString();
+    case Outcome::TargetIsStore:
+        return wxString::Format(BV_TR("Die Datei %s gehört zum Gesprächsprotokoll selbst (%s) und kann nicht "
+                                      "das Ziel des Exports sein. Bitte wählen Sie einen anderen Dateinamen."),
+                                path, result.reason);
+    case Outcome::NotCreated:
+        return wxString::Format(BV_TR("Die Datei %s konnte nicht angelegt werden: %s"), path, result.reason)
+               + wxT("\n") + BV_TR("Bitte wählen Sie einen anderen Ordner oder Dateinamen.");
+    case Outcome::StoreBusy:
+        return wxString::Format(BV_TR("Das Gesprächsprotokoll ist gerade gesperrt (%s)."), result.reason)
+               + wxT("\n") + BV_TR("Es wurde keine Datei geschrieben und kein Eintrag als exportiert markiert. "
+                                  "Bitte versuchen Sie es in einem Augenblick noch einmal.");
+    case Outcome::ReadFailed:
+        return wxString::Format(BV_TR("Das Gesprächsprotokoll konnte nicht vollständig gelesen werden (%s)."),
+                                result.reason)
+               + wxT("\n") + BV_TR("Es wurde keine Datei geschrieben und kein Eintrag als exportiert markiert. "
+                                  "Ist die Datenbank „protocol.db“ beschädigt, stellen Sie sie aus einer "
+                                  "Sicherung wieder her.");
+    case Outcome::WriteFailed:
+        return wxString::Format(BV_TR("Die Datei %s konnte nicht geschrieben werden: %s"), path, result.reason)
+               + wxT("\n") + BV_TR("Es wurde kein Eintrag als exportiert markiert.");
+    case Outcome::FlagFailed:
+        if (!flagsWanted)
+            return wxString();
+        return wxString::Format(BV_TR("Die Datei %s wurde geschrieben, aber die Einträge konnten nicht als "
+                                      "exportiert markiert werden (%s). Sie gelten weiter als nicht exportiert."),
+                                path, result.reason);
+    }
+    return wxString();
 }
 
 } // namespace bv

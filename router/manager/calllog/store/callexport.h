@@ -11,13 +11,25 @@
 // that every CSV reader gets the fields back; ordinary values are written as
 // they are.
 //
-// After the file is written, the exported rows are flagged EXPORTED = 1: the
-// marked rows in batches inside BEGIN...COMMIT, or every row of the table at
-// once when the whole log was exported.
+// When the rows are to be flagged EXPORTED = 1, the export holds the store's
+// write lock (BEGIN IMMEDIATE) from before its query until the flags are
+// committed: the rows flagged are exactly the rows read, and a call another
+// connection stores meanwhile (the device transfer, a scheduled backup)
+// waits for the COMMIT and stays unexported. Flagged are the marked rows (in
+// batches), the rows written when only the unexported ones were asked for,
+// or every row of the table at once when the whole log was exported.
 //
 // The file is written beside the target under a temporary name and renamed
-// over it only when complete: an export that fails or is cancelled leaves
-// the old file (or none) and flags nothing.
+// over it only when complete: an export that fails (its query stops on a
+// damaged file or an I/O error, the file cannot be written) or is cancelled
+// leaves the old file (or none) and flags nothing. The flags are set before
+// the file is renamed into place and committed after it, so that a failure
+// between the two leaves the rows unexported (exported again next time)
+// rather than flagged and in no file.
+//
+// The target can never be the store itself: a path that names the database,
+// its journal or the spool (the same file, also through a link, or the path
+// such a file would have) is refused before anything is written.
 #include "calllog/store/calllogquery.h"
 #include "calllog/store/dbhandle.h"
 #include "calllog/store/sorthistory.h"
@@ -31,10 +43,24 @@ namespace bv {
 
 struct CallExportResult
 {
+    // What went wrong; Written when the file is in place.
+    enum class Outcome
+    {
+        Written,       // the file is in place (see flagged)
+        Cancelled,     // stopped through the progress: no file, no flag
+        TargetIsStore, // the path names a file of the store: refused, nothing written
+        NotCreated,    // the file could not be created: nothing flagged
+        StoreBusy,     // the store's write lock could not be had: no file, no flag
+        ReadFailed,    // the query failed (damaged store, I/O error): no file, no flag
+        WriteFailed,   // the file could not be written completely: no file, no flag
+        FlagFailed,    // the file is in place, but the flags could not be committed
+    };
+    Outcome outcome = Outcome::NotCreated;
     bool created = false;         // false: the file could not be created; nothing flagged
-    std::int64_t rowsWritten = 0;
+    std::int64_t rowsWritten = 0; // rows in the file (0 when there is none)
     bool flagged = false;         // the EXPORTED update succeeded
     bool cancelled = false;       // stopped through the progress: no file, no flag
+    wxString reason;              // the system's or the store's text for a failure
 };
 
 struct CallExportOptions
@@ -62,6 +88,17 @@ CallExportResult WriteCallLogExport(const DbHandle& db, const wxString& path, co
                                     const std::vector<std::int64_t>& markedIds, const wxString& decimalPoint);
 CallExportResult WriteCallLogExport(const DbHandle& db, const wxString& path, const SortHistory& order,
                                     const std::vector<std::int64_t>& markedIds);
+
+// Which file of the store db uses a path names: the database, its journal
+// ("-journal", "-wal", "-shm") or the spool "protocol.spool" beside it, as
+// the same file (device and inode, also through symbolic links) or as the
+// path such a file would have. Empty when none.
+wxString StoreFileNamedBy(const DbHandle& db, const wxString& path);
+
+// The user's text for a failed or refused export (German, translated), with
+// the cause and what to do; empty for a written and flagged file, or one
+// written without flags when none were asked for.
+wxString CallExportMessage(const CallExportResult& result, const wxString& path, bool flagsWanted);
 
 // The header line (translated), without its line end.
 wxString CallExportHeader();

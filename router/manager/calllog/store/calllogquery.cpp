@@ -72,9 +72,10 @@ const std::size_t kIdsPerStatement = 500;
 
 // Runs sql ("... WHERE ID IN " completed here with the list of ?-values) for
 // every ID inside BEGIN...COMMIT, up to kIdsPerStatement IDs per statement.
-// A stop through progress rolls everything back.
+// A stop through progress rolls everything back. With ownTransaction false
+// the statements run inside the caller's transaction, which the caller ends.
 bool RunForIds(const DbHandle& db, const char* sql, const std::vector<std::int64_t>& ids,
-               WorkProgress* progress = nullptr, bool* cancelled = nullptr)
+               WorkProgress* progress = nullptr, bool* cancelled = nullptr, bool ownTransaction = true)
 {
     if (cancelled)
         *cancelled = false;
@@ -86,7 +87,7 @@ bool RunForIds(const DbHandle& db, const char* sql, const std::vector<std::int64
             text += wxT(",?");
         return db.Prepare(text + wxT(")"), BV_U8(sql));
     };
-    bool ok = db.Execute(wxT("BEGIN"));
+    bool ok = !ownTransaction || db.Execute(wxT("BEGIN"));
     ProgressTicker ticker(progress, static_cast<std::int64_t>(ids.size()), kIdsPerStatement);
     DbStatement full;
     for (std::size_t first = 0; ok && first < ids.size(); first += kIdsPerStatement) {
@@ -106,12 +107,13 @@ bool RunForIds(const DbHandle& db, const char* sql, const std::vector<std::int64
     }
     full.Release();
     if (ticker.Stopped() || !ok) {
-        db.ExecuteQuiet(wxT("ROLLBACK"));
+        if (ownTransaction)
+            db.ExecuteQuiet(wxT("ROLLBACK"));
         if (cancelled)
             *cancelled = ticker.Stopped();
         return false;
     }
-    return db.Execute(wxT("COMMIT"));
+    return !ownTransaction || db.Execute(wxT("COMMIT"));
 }
 
 } // namespace
@@ -295,9 +297,10 @@ CallTotals SumCalls(const DbHandle& db, const std::vector<std::int64_t>* ids)
     return t;
 }
 
-bool MarkExported(const DbHandle& db, const std::vector<std::int64_t>& ids)
+bool MarkExported(const DbHandle& db, const std::vector<std::int64_t>& ids, bool inCallersTransaction)
 {
-    return RunForIds(db, "UPDATE PROTOCOL SET EXPORTED = 1 WHERE ID IN ", ids);
+    return RunForIds(db, "UPDATE PROTOCOL SET EXPORTED = 1 WHERE ID IN ", ids, nullptr, nullptr,
+                     !inCallersTransaction);
 }
 
 bool MarkAllExported(const DbHandle& db)

@@ -116,8 +116,8 @@ struct CallTotals
 CallTotals SumCalls(const DbHandle& db, const std::vector<std::int64_t>* ids = nullptr);
 
 // EXPORTED = 1 for the given rows (inside BEGIN...COMMIT, a few hundred rows
-// per statement) or for all rows.
-bool MarkExported(const DbHandle& db, const std::vector<std::int64_t>& ids);
+// per statement; or inside the transaction the caller holds) or for all rows.
+bool MarkExported(const DbHandle& db, const std::vector<std::int64_t>& ids, bool inCallersTransaction = false);
 bool MarkAllExported(const DbHandle& db);
 
 // Deletes the given rows (inside BEGIN...COMMIT, as above) or all rows. When

@@ -6,7 +6,9 @@
 #include "core/safe_save.h"
 #include "config/bvtext.h"
 #include "config/cp1252.h"
+#include "config/vocabulary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sqlite3.h>
 
@@ -15,11 +17,15 @@ namespace {
 
 const std::uint32_t kSecondsPerDay = 86400;
 
+// The unsigned device time of START: an older manager stored the starts from
+// 2^31 seconds on (19.01.2038) as negative numbers.
+#define BV_START_UNSIGNED "(START & 4294967295)"
+
 // The key column of each view: the day of START for months.
 const char* KeyExpression(StatsGrouping grouping)
 {
     switch (grouping) {
-    case StatsGrouping::Month: return "START / 86400";
+    case StatsGrouping::Month: return BV_START_UNSIGNED " / 86400";
     case StatsGrouping::Provider: return "PROVIDER";
     case StatsGrouping::Extension: return "INTNUM";
     case StatsGrouping::Type: return "TYPE";
@@ -27,15 +33,59 @@ const char* KeyExpression(StatsGrouping grouping)
     return "TYPE";
 }
 
-wxString BuildQuery(StatsGrouping grouping, const StatsPeriod& period, const wxString& from, const wxString& to)
+// The amounts of a call in the cents of the call-log list (CallAmountCents):
+// charges rounded up, savings truncated; integer division truncates towards
+// zero in SQL as in C++.
+const char* const kChargesCents = "CASE WHEN COST < 0 THEN -((9 - COST) / 10) ELSE (COST + 9) / 10 END";
+const char* const kSavingsCents = "SAVINGS / 10";
+
+const std::int64_t kTwoTo31 = 0x80000000LL;
+const std::int64_t kTwoTo32 = 0x100000000LL;
+
+// The stored values of START that fall into a period: its bounds as they
+// are, and, when the period reaches past 2^31 seconds, the same bounds as
+// negative numbers. Each range keeps to the index on START.
+struct StartRanges
 {
-    wxString sql = wxString::Format(wxT("SELECT %s AS K, COUNT(*), SUM(DURATION), SUM(COST), SUM(SAVINGS) ")
-                                    wxT("FROM PROTOCOL"),
-                                    wxString::FromUTF8(KeyExpression(grouping)));
-    if (period.hasFrom)
-        sql += wxT(" WHERE START >= ") + from;
-    if (period.hasTo)
-        sql += (period.hasFrom ? wxT(" AND START <= ") : wxT(" WHERE START <= ")) + to;
+    int count = 0;
+    std::int64_t low[2] = {0, 0};
+    std::int64_t high[2] = {0, 0};
+};
+
+StartRanges RangesOf(const StatsPeriod& period)
+{
+    StartRanges r;
+    if (!period.hasFrom && !period.hasTo)
+        return r;
+    const std::int64_t low = period.hasFrom ? period.from : 0;
+    const std::int64_t high = period.hasTo ? period.to : 0xFFFFFFFFLL;
+    r.low[0] = low;
+    r.high[0] = high;
+    r.count = 1;
+    if (high >= kTwoTo31) {
+        r.low[1] = std::max(low, kTwoTo31) - kTwoTo32;
+        r.high[1] = high - kTwoTo32;
+        r.count = 2;
+    }
+    return r;
+}
+
+// The query with the bounds as ?-parameters (numbered) or as numbers.
+wxString BuildQuery(StatsGrouping grouping, const StatsPeriod& period, bool numbers)
+{
+    wxString sql = wxString::Format(wxT("SELECT %s AS K, COUNT(*), SUM(DURATION), SUM(COST), SUM(SAVINGS), ")
+                                    wxT("SUM(%s), SUM(%s) FROM PROTOCOL"),
+                                    wxString::FromUTF8(KeyExpression(grouping)), wxString::FromUTF8(kChargesCents),
+                                    wxString::FromUTF8(kSavingsCents));
+    const StartRanges ranges = RangesOf(period);
+    for (int i = 0; i < ranges.count; ++i) {
+        sql += i == 0 ? wxT(" WHERE ") : wxT(" OR ");
+        if (numbers)
+            sql += wxString::Format(wxT("START BETWEEN %lld AND %lld"), static_cast<long long>(ranges.low[i]),
+                                    static_cast<long long>(ranges.high[i]));
+        else
+            sql += wxString::Format(wxT("START BETWEEN ?%d AND ?%d"), 2 * i + 1, 2 * i + 2);
+    }
     return sql + wxT(" GROUP BY K ORDER BY K");
 }
 
@@ -118,8 +168,8 @@ bool StatsPeriod::Month(int year, int month, StatsPeriod* period)
 
 double StatsRow::SavingsPercent() const
 {
-    const double whole = static_cast<double>(charges) + static_cast<double>(savings);
-    return whole == 0 ? 0.0 : 100.0 * static_cast<double>(savings) / whole;
+    const double whole = static_cast<double>(chargesCents) + static_cast<double>(savingsCents);
+    return whole == 0 ? 0.0 : 100.0 * static_cast<double>(savingsCents) / whole;
 }
 
 void StatsRow::Add(const StatsRow& other)
@@ -128,17 +178,18 @@ void StatsRow::Add(const StatsRow& other)
     seconds += other.seconds;
     charges += other.charges;
     savings += other.savings;
+    chargesCents += other.chargesCents;
+    savingsCents += other.savingsCents;
 }
 
 wxString StatsQuery(StatsGrouping grouping, const StatsPeriod& period)
 {
-    return BuildQuery(grouping, period, wxT("?1"), period.hasFrom ? wxT("?2") : wxT("?1"));
+    return BuildQuery(grouping, period, false);
 }
 
 wxString StatsQueryText(StatsGrouping grouping, const StatsPeriod& period)
 {
-    return BuildQuery(grouping, period, wxString::Format(wxT("%u"), period.from),
-                      wxString::Format(wxT("%u"), period.to));
+    return BuildQuery(grouping, period, true);
 }
 
 CallLogStatistics ComputeCallStatistics(const DbHandle& db, StatsGrouping grouping, const StatsPeriod& period,
@@ -160,17 +211,19 @@ CallLogStatistics ComputeCallStatistics(const DbHandle& db, StatsGrouping groupi
             stats.ok = false;
             return stats;
         }
-        int bound = 1;
-        if (period.hasFrom)
-            st.Bind(bound++, static_cast<std::int64_t>(period.from));
-        if (period.hasTo)
-            st.Bind(bound, static_cast<std::int64_t>(period.to));
+        const StartRanges ranges = RangesOf(period);
+        for (int i = 0; i < ranges.count; ++i) {
+            st.Bind(2 * i + 1, ranges.low[i]);
+            st.Bind(2 * i + 2, ranges.high[i]);
+        }
         while (st.Step()) {
             StatsRow row;
             row.calls = st.ColumnInt64(1);
             row.seconds = st.ColumnInt64(2);
             row.charges = st.ColumnInt64(3);
             row.savings = st.ColumnInt64(4);
+            row.chargesCents = st.ColumnInt64(5);
+            row.savingsCents = st.ColumnInt64(6);
             switch (grouping) {
             case StatsGrouping::Month: {
                 const CivilTime day = DayOf(st.ColumnInt64(0));
@@ -252,11 +305,20 @@ std::int64_t StoreChangeCount(const DbHandle& db)
 
 bool LatestCallStart(const DbHandle& db, std::uint32_t* start)
 {
-    DbStatement st = db.Prepare(wxT("SELECT MAX(START) FROM PROTOCOL"), wxT("stats"));
+    // The largest start stored as it is, and the largest stored as a negative
+    // number (a time from 2^31 seconds on); both are quick on the index.
+    DbStatement st = db.Prepare(wxT("SELECT MAX(START), (SELECT MAX(START) FROM PROTOCOL WHERE START < 0) ")
+                                    wxT("FROM PROTOCOL"),
+                                wxT("stats"));
     if (!st.Step() || st.IsNull(0))
         return false;
-    const std::int64_t v = st.ColumnInt64(0);
-    *start = v < 0 ? 0 : v > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<std::uint32_t>(v);
+    const auto device = [](std::int64_t v) -> std::uint32_t {
+        return v < -kTwoTo31 ? 0 : v > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<std::uint32_t>(v & 0xFFFFFFFFLL);
+    };
+    std::uint32_t latest = device(st.ColumnInt64(0));
+    if (!st.IsNull(1))
+        latest = std::max(latest, device(st.ColumnInt64(1)));
+    *start = latest;
     return true;
 }
 
@@ -318,6 +380,15 @@ wxString StatsTotalsTitle()
     return BV_TR("Summe");
 }
 
+wxString FormatStatsAmount(std::int64_t cents)
+{
+    // The locale's form, but always with the two decimals of the list: a
+    // locale with three (or none) would show other figures than the list.
+    MoneyConventions conv = CurrentMoneyConventions();
+    conv.fracDigits = 2;
+    return FormatMoneySum(cents * 10, conv);
+}
+
 wxString FormatSavingsPercent(const StatsRow& row, const wxString& decimalPoint)
 {
     const long long tenths = std::llround(row.SavingsPercent() * 10);
@@ -334,8 +405,8 @@ std::string StatsTableCsv(const std::vector<StatsRow>& rows, const StatsRow& tot
                     + BV_TR("Gebühren") + sep + BV_TR("Ersparnis") + sep + BV_TR("Ersparnis %") + wxT("\r\n");
     auto line = [&](const wxString& key, const StatsRow& r) {
         text += CsvQuotedField(key) + sep + wxString::Format(wxT("%lld"), static_cast<long long>(r.calls)) + sep
-                + FormatCallDuration(r.seconds) + sep + FormatCallAmount(r.charges, true, decimalPoint) + sep
-                + FormatCallAmount(r.savings, true, decimalPoint) + sep + FormatSavingsPercent(r, decimalPoint)
+                + FormatCallDuration(r.seconds) + sep + FormatCents(r.chargesCents, decimalPoint) + sep
+                + FormatCents(r.savingsCents, decimalPoint) + sep + FormatSavingsPercent(r, decimalPoint)
                 + wxT("\r\n");
     };
     for (const StatsRow& r : rows)

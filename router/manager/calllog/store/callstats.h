@@ -5,6 +5,17 @@
 // into memory. The statistics page, its printout and exports, and
 // `bvtool stats` all take their figures from here.
 //
+// Money is summed twice: in stored thousandths (the machine-readable CSV of
+// `bvtool stats --csv`) and in the cents each call shows in the call-log
+// list, charges rounded up and savings truncated per call. Everything a
+// person reads (the page, its printout and table file, the chart, the plain
+// output of `bvtool stats`) shows the cents, so that a sum equals the
+// "G E S A M T S U M M E" of the call-log printout of the same calls.
+//
+// START is read as the device writes it, an unsigned 32-bit number: a store
+// written by an older manager holds the starts from 19.01.2038 on as
+// negative numbers, which count as the same times here.
+//
 // Months are those of the device calendar (config/civil_time.h): the query
 // sums per day of START, and the days are folded into months here, so that
 // no date function of the library (with its own calendar) decides a month.
@@ -58,8 +69,13 @@ struct StatsRow
     std::int64_t seconds = 0;
     std::int64_t charges = 0; // thousandths of a Euro
     std::int64_t savings = 0; // thousandths of a Euro
+    // The calls' amounts as the call-log list shows them, summed: charges
+    // with each call's cents rounded up, savings with them truncated.
+    std::int64_t chargesCents = 0;
+    std::int64_t savingsCents = 0;
 
-    // Savings as a percentage of charges plus savings; 0 when both are 0.
+    // Savings as a percentage of charges plus savings (of the cents shown);
+    // 0 when both are 0.
     double SavingsPercent() const;
     void Add(const StatsRow& other);
 };
@@ -77,8 +93,10 @@ struct CallLogStatistics
     bool cancelled = false;
 };
 
-// The aggregate query of a view, with the period's bounds as ?1 and ?2 when
-// it has them. Its result: group key, calls, seconds, charges, savings.
+// The aggregate query of a view, with the period's bounds as ?1 and ?2 (and
+// for a period reaching past 19.01.2038 the same bounds as an old store
+// holds them, ?3 and ?4) when it has them. Its result: group key, calls,
+// seconds, charges, savings (thousandths), charges and savings in cents.
 wxString StatsQuery(StatsGrouping grouping, const StatsPeriod& period);
 // The same with the bounds written into the text (for the sqlite3 shell).
 wxString StatsQueryText(StatsGrouping grouping, const StatsPeriod& period);
@@ -119,14 +137,18 @@ wxString StatsKeyTitle(StatsGrouping grouping);
 wxString StatsDisplayKey(const StatsRow& row, StatsGrouping grouping);
 // The title of the sums row, "Summe".
 wxString StatsTotalsTitle();
+// A sum of cents as the page shows it: the locale's money form with two
+// decimals, like the call-log list (and its currency symbol, when it has one).
+wxString FormatStatsAmount(std::int64_t cents);
 // Savings in percent with one decimal and the given decimal point.
 wxString FormatSavingsPercent(const StatsRow& row, const wxString& decimalPoint);
 
 // The page's table as an export file: Windows-1252, semicolons, CR LF, like
 // the call-log export. A header line (key title, "Gespräche", "Dauer",
 // "Gebühren", "Ersparnis", "Ersparnis %"), one line per row and the sums
-// row; the key in quotes, the duration as "%H:%M:%S", amounts with their
-// cents rounded up. Written safely: a failure leaves the old file.
+// row; the key in quotes, the duration as "%H:%M:%S", the amounts in the
+// cents of the list (as FormatCents gives them). Written safely: a failure
+// leaves the old file.
 std::string StatsTableCsv(const std::vector<StatsRow>& rows, const StatsRow& totals, StatsGrouping grouping,
                           const wxString& decimalPoint);
 bool WriteStatsTableCsv(const wxString& path, const std::vector<StatsRow>& rows, const StatsRow& totals,

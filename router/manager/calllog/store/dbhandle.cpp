@@ -113,6 +113,16 @@ void DbHandle::SetProgressCheck(int instructions, bool (*check)(void*), void* co
                              m_shared);
 }
 
+wxString DbHandle::ErrorText() const
+{
+    return IsOpen() ? Utf8(sqlite3_errmsg(m_shared->db)) : wxString();
+}
+
+wxString DbHandle::FilePath() const
+{
+    return IsOpen() ? Utf8(sqlite3_db_filename(m_shared->db, "main")) : wxString();
+}
+
 int DbHandle::Changes() const
 {
     return IsOpen() ? sqlite3_changes(m_shared->db) : 0;
@@ -125,7 +135,7 @@ std::int64_t DbHandle::LastInsertId() const
 
 // ---- DbStatement ------------------------------------------------------------
 
-DbStatement::DbStatement(sqlite3_stmt* stmt, const wxString& sql) : m_shared(new Shared{stmt, 1, sql, false}) {}
+DbStatement::DbStatement(sqlite3_stmt* stmt, const wxString& sql) : m_shared(new Shared{stmt, 1, sql, false, 0}) {}
 
 DbStatement::DbStatement(const DbStatement& other) : m_shared(other.m_shared)
 {
@@ -176,6 +186,7 @@ void DbStatement::Release()
 
 bool DbStatement::ReportStep(int rc, bool report)
 {
+    m_shared->lastCode = rc;
     if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
         m_shared->failureReported = false;
         return true;
@@ -213,6 +224,24 @@ void DbStatement::Reset()
 {
     if (IsValid())
         sqlite3_reset(m_shared->stmt);
+}
+
+bool DbStatement::Failed() const
+{
+    if (!IsValid())
+        return true;
+    const int rc = m_shared->lastCode;
+    return rc != 0 && rc != SQLITE_ROW && rc != SQLITE_DONE && rc != SQLITE_INTERRUPT;
+}
+
+wxString DbStatement::ErrorText() const
+{
+    if (!IsValid())
+        return wxString();
+    const int rc = m_shared->lastCode;
+    if (rc == 0 || rc == SQLITE_ROW || rc == SQLITE_DONE)
+        return wxString();
+    return Utf8(sqlite3_errstr(rc));
 }
 
 bool DbStatement::Bind(int index, std::int64_t value)

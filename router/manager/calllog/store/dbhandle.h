@@ -57,6 +57,12 @@ public:
     // reported as a failure. An empty check removes it.
     void SetProgressCheck(int instructions, bool (*check)(void* context), void* context) const;
 
+    // The library's message for the last call on this connection that
+    // failed ("database is locked", ...).
+    wxString ErrorText() const;
+    // The file of the main database, empty without a connection.
+    wxString FilePath() const;
+
     // Rows changed by the last statement on this connection.
     int Changes() const;
     std::int64_t LastInsertId() const;
@@ -99,6 +105,14 @@ public:
     bool Run(bool report = true);
     // Rewinds the statement; bound values stay.
     void Reset();
+    // True when the statement did not compile, or its last step failed
+    // (a damaged file, an I/O error, a lock; not an interruption asked for
+    // by a progress check): a query that stopped early for such a reason
+    // must not be taken for one that came to its end.
+    bool Failed() const;
+    // The library's text for the code of the last failed step; empty when
+    // the last step did not fail.
+    wxString ErrorText() const;
 
     // Values for the ?-parameters, numbered from 1. Texts are stored exactly
     // as given; nothing needs quoting.
@@ -133,6 +147,7 @@ private:
         int refs;
         wxString sql;
         bool failureReported; // the last step's failure is already in the log
+        int lastCode;         // result of the last step (0 before the first)
     };
     Shared* m_shared = nullptr;
 };

@@ -375,7 +375,12 @@ void CallLogPage::ExportEntries()
     std::unique_ptr<WorkProgress> progress =
         GetCallLogUi().MakeProgress(this, BV_TR("Einträge werden exportiert..."), rows, true);
     options.progress = progress.get();
-    WriteCallLogExport(m_store, path, CurrentOrder(), options);
+    const CallExportResult result = WriteCallLogExport(m_store, path, CurrentOrder(), options);
+    progress.reset();
+    // A failure says why, and that nothing was flagged; a cancel needs no word.
+    const wxString message = CallExportMessage(result, path, options.flag);
+    if (!message.empty())
+        GetCallLogUi().ShowError(this, message);
 }
 
 void CallLogPage::OnDelete(wxCommandEvent&)

@@ -91,19 +91,21 @@ StatsChartData MakeStatsChartData(const CallLogStatistics& stats, std::size_t ma
         data.timeAxis = true;
         for (const StatsRow& r : MonthAxis(stats)) {
             data.labels.push_back(wxString::Format(wxT("%02d/%02d"), r.month, r.year % 100));
-            data.charges.push_back(r.charges);
-            data.savings.push_back(r.savings);
+            data.charges.push_back(r.chargesCents * 10);
+            data.savings.push_back(r.savingsCents * 10);
         }
         return data;
     }
     std::vector<StatsRow> rows = stats.rows;
     std::stable_sort(rows.begin(), rows.end(), [](const StatsRow& a, const StatsRow& b) {
-        return a.charges != b.charges ? a.charges > b.charges : a.savings > b.savings;
+        return a.chargesCents != b.chargesCents ? a.chargesCents > b.chargesCents : a.savingsCents > b.savingsCents;
     });
+    // The bars are as long as the table's sums (the cents shown, in
+    // thousandths like every amount of the chart).
     for (const StatsRow& r : rows) {
         data.labels.push_back(StatsDisplayKey(r, stats.grouping));
-        data.charges.push_back(r.charges);
-        data.savings.push_back(r.savings);
+        data.charges.push_back(r.chargesCents * 10);
+        data.savings.push_back(r.savingsCents * 10);
     }
     return FoldRankedBars(data, maxRanked);
 }

@@ -1,5 +1,6 @@
 #include "calllog/ui/callstatspage.h"
 
+#include "calllog/store/callexport.h"
 #include "calllog/store/calllogdb.h"
 #include "calllog/ui/calllogprintout.h"
 #include "calllog/ui/calllogui.h"
@@ -61,8 +62,9 @@ wxString CellText(int column, const StatsRow& row, const wxString& key)
     case kColKey: return key;
     case kColCalls: return wxString::Format(wxT("%lld"), static_cast<long long>(row.calls));
     case kColDuration: return FormatCallDuration(row.seconds);
-    case kColCharges: return FormatMoneySum(row.charges);
-    case kColSavings: return FormatMoneySum(row.savings);
+    // The calls' amounts as the call-log list shows them, summed.
+    case kColCharges: return FormatStatsAmount(row.chargesCents);
+    case kColSavings: return FormatStatsAmount(row.savingsCents);
     default: return FormatSavingsPercent(row, MoneyDecimalPoint());
     }
 }
@@ -84,6 +86,7 @@ wxBEGIN_EVENT_TABLE(CallStatsPage, ConfigPage)
     EVT_BUTTON(CallStatsPage::kIdExport, CallStatsPage::OnExport)
     EVT_MENU(CallStatsPage::kIdExportTable, CallStatsPage::OnExportTable)
     EVT_MENU(CallStatsPage::kIdSaveChart, CallStatsPage::OnSaveChart)
+    EVT_SIZE(CallStatsPage::OnSize)
 wxEND_EVENT_TABLE()
 
 CallStatsPage::CallStatsPage(wxWindow* parent, DeviceConfig* config) : ConfigPage(parent, config)
@@ -120,6 +123,10 @@ CallStatsPage::CallStatsPage(wxWindow* parent, DeviceConfig* config) : ConfigPag
     periodRow->Add(m_from, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
     m_to = new DateEntryCtrl(this, kIdTo, latest);
     periodRow->Add(m_to, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+    // Bound after the fields' own handlers, so called before them: the text
+    // typed is looked at before a field puts its last valid day back.
+    m_from->Bind(wxEVT_KILL_FOCUS, &CallStatsPage::OnDateLeft, this);
+    m_to->Bind(wxEVT_KILL_FOCUS, &CallStatsPage::OnDateLeft, this);
     periodRow->Add(new wxButton(this, kIdShow, BV_TR("&Anzeigen")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
     page->Add(periodRow, 0, wxEXPAND);
 
@@ -178,6 +185,8 @@ void CallStatsPage::EnablePeriodControls()
 
 bool CallStatsPage::ReadPeriod(StatsPeriod* period)
 {
+    wxString refused;
+    refused.swap(m_refusedDate); // said once, at the next view of days
     const StatsPeriodKind kind = static_cast<StatsPeriodKind>(std::max(0, m_period->GetSelection()));
     const int year = m_year->GetValue();
     const int month = m_month->GetSelection() + 1;
@@ -196,6 +205,16 @@ bool CallStatsPage::ReadPeriod(StatsPeriod* period)
         m_periodText = StatsMonthName(month) + wxString::Format(wxT(" %d"), year);
         break;
     case StatsPeriodKind::Days: {
+        // A day typed that is no day is refused with its rule; the fields
+        // would otherwise put their last valid day back without a word.
+        if (refused.empty())
+            refused = RefusedDateText(m_from);
+        if (refused.empty())
+            refused = RefusedDateText(m_to);
+        if (!refused.empty()) {
+            SetStatus(refused);
+            return false;
+        }
         const CivilTime first = m_from->GetValue();
         const CivilTime last = m_to->GetValue();
         ok = StatsPeriod::Days(first, last, period);
@@ -204,7 +223,7 @@ bool CallStatsPage::ReadPeriod(StatsPeriod* period)
     }
     }
     if (!ok)
-        m_status->SetLabel(BV_TR("Der Zeitraum ist ungültig: Der erste Tag darf nicht nach dem letzten liegen, und beide nicht vor 1970."));
+        SetStatus(BV_TR("Der Zeitraum ist ungültig: Der erste Tag darf nicht nach dem letzten liegen, und beide nicht vor 1970."));
     return ok;
 }
 
@@ -231,12 +250,12 @@ void CallStatsPage::ShowStatistics()
     // No zeros for a view whose figures are not known.
     m_rows = !m_stats.ok ? std::vector<StatsRow>() : grouping == StatsGrouping::Month ? MonthAxis(m_stats) : m_stats.rows;
     if (m_stats.cancelled)
-        m_status->SetLabel(BV_TR("Die Berechnung wurde abgebrochen."));
+        SetStatus(BV_TR("Die Berechnung wurde abgebrochen."));
     else if (!m_stats.ok)
-        m_status->SetLabel(BV_TR("Das Gesprächsprotokoll kann nicht gelesen werden."));
+        SetStatus(BV_TR("Das Gesprächsprotokoll kann nicht gelesen werden."));
     else
-        m_status->SetLabel(wxString::Format(BV_TR("%s: %lld Gespräche"), m_periodText,
-                                            static_cast<long long>(m_stats.totals.calls)));
+        SetStatus(wxString::Format(BV_TR("%s: %lld Gespräche"), m_periodText,
+                                   static_cast<long long>(m_stats.totals.calls)));
     FillTable();
     m_chart->SetData(m_stats.ok ? MakeStatsChartData(m_stats) : StatsChartData());
 }
@@ -284,7 +303,31 @@ void CallStatsPage::FillTable()
 
 wxString CallStatsPage::GetStatusText() const
 {
-    return m_status->GetLabel();
+    return m_statusText;
+}
+
+void CallStatsPage::SetStatus(const wxString& text)
+{
+    m_statusText = text;
+    WrapStatus();
+}
+
+void CallStatsPage::WrapStatus()
+{
+    // A long message (a refused day with its rule) breaks into lines within
+    // the page instead of running past its edge.
+    const int width = GetClientSize().x - 12;
+    m_status->SetLabel(m_statusText);
+    if (width > 100)
+        m_status->Wrap(width);
+    Layout();
+}
+
+void CallStatsPage::OnSize(wxSizeEvent& event)
+{
+    if (m_status && !m_statusText.empty())
+        WrapStatus();
+    event.Skip();
 }
 
 wxString CallStatsPage::PeriodText() const
@@ -328,7 +371,7 @@ void CallStatsPage::ExportTable()
 {
     const wxString path =
         GetCallLogUi().ChooseSaveFile(this, BV_TR("Exportieren"), wxT("statistik.csv"), ExportFileWildcard());
-    if (path.empty())
+    if (path.empty() || RefuseStoreFile(path))
         return;
     wxString reason;
     if (!WriteStatsTableCsv(path, m_rows, m_stats.totals, m_stats.grouping, &reason))
@@ -353,10 +396,53 @@ void CallStatsPage::SaveChart()
     const wxString ext = wxFileName(path).GetExt().Lower();
     if (ext != wxT("png") && ext != wxT("svg"))
         path += wxT(".png");
+    if (RefuseStoreFile(path))
+        return;
     wxString reason;
     if (!SaveChartFile(path, &reason))
         GetCallLogUi().ShowError(this, wxString::Format(BV_TR("Die Datei %s konnte nicht geschrieben werden: %s"),
                                                         path, reason));
+}
+
+wxString CallStatsPage::RefusedDateText(DateEntryCtrl* field) const
+{
+    const DateTimeFormat& format = field->GetFieldFormat();
+    CivilTime parsed;
+    if (format.Parse(field->GetText(), CivilTime(), parsed) && parsed.IsValid())
+        return wxString();
+    const CivilTime first = CivilTime::FromDeviceSeconds(0);
+    const CivilTime last = CivilTime::FromDeviceSeconds(0xFFFFFFFFu);
+    CivilTime example;
+    example.year = 2024;
+    example.month = 12;
+    example.day = 31;
+    return wxString::Format(BV_TR("„%s“ ist kein gültiger Tag. Erlaubt sind Tage vom %s bis %s, geschrieben "
+                                  "wie %s; das Feld zeigt wieder den zuletzt gültigen Tag."),
+                            field->GetText(), format.Format(first), format.Format(last), format.Format(example));
+}
+
+void CallStatsPage::OnDateLeft(wxFocusEvent& event)
+{
+    DateEntryCtrl* field = event.GetEventObject() == m_to ? m_to : m_from;
+    const wxString refused = RefusedDateText(field);
+    if (!refused.empty()) {
+        // Said at once, and kept for the next "Anzeigen": the figures are not
+        // those of the day the field now shows again until asked for.
+        m_refusedDate = refused;
+        SetStatus(refused);
+    }
+    event.Skip();
+}
+
+bool CallStatsPage::RefuseStoreFile(const wxString& path)
+{
+    CallExportResult refused;
+    refused.reason = StoreFileNamedBy(m_store, path);
+    if (refused.reason.empty())
+        return false;
+    refused.outcome = CallExportResult::Outcome::TargetIsStore;
+    GetCallLogUi().ShowError(this, CallExportMessage(refused, path, false));
+    return true;
 }
 
 void CallStatsPage::OnPeriod(wxCommandEvent&)

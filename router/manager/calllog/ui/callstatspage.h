@@ -101,6 +101,15 @@ private:
     void OnSaveChart(wxCommandEvent& event);
     void EnablePeriodControls();
     void FillTable();
+    // True (after telling the user) when path names a file of the call log.
+    bool RefuseStoreFile(const wxString& path);
+    // Why the text of a date field is no day (with the rule), empty when it is one.
+    wxString RefusedDateText(DateEntryCtrl* field) const;
+    void OnDateLeft(wxFocusEvent& event);
+    void OnSize(wxSizeEvent& event);
+    // The line under the controls, wrapped to the page's width.
+    void SetStatus(const wxString& text);
+    void WrapStatus();
 
     DbHandle m_store;
     wxChoice* m_period = nullptr;
@@ -116,6 +125,8 @@ private:
     std::vector<StatsRow> m_rows;
     wxString m_periodText;
     std::int64_t m_storeVersion = -1; // the store's change count the figures belong to
+    wxString m_refusedDate; // a day typed and refused, said again at the next view
+    wxString m_statusText;  // the line under the controls, unwrapped
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -740,6 +740,25 @@ TOPICS = [
                 (T("Gebühren, Ersparnis", "Charges, Savings"),
                  T(de="Kosten des Gesprächs und die Ersparnis durch die Anbieterwahl.",
                    en="Cost of the call and what the provider choice saved.")),
+                (T("Rundung und Summen", "Rounding and totals"),
+                 T(de="Gespeichert sind die Beträge auf ein Zehntel Cent genau. Die Liste und der "
+                      "Ausdruck zeigen die Gebühren jedes Gesprächs auf den Cent aufgerundet und die "
+                      "Ersparnis auf den Cent abgeschnitten; die Summen des Ausdrucks („Ü B E R T R A G“, "
+                      "„G E S A M T S U M M E“) und der Seite „Statistik“ (mit ihrem Ausdruck, ihrer "
+                      "Tabellendatei und „bvtool stats“) zählen genau diese Cent-Beträge zusammen und "
+                      "stimmen deshalb überein. Der Export rundet beide Beträge jedes Gesprächs auf den "
+                      "Cent auf, wie Abrechnungsprogramme es erwarten; seine Spalte „Ersparnis“ ergibt "
+                      "darum in der Summe etwas mehr als die Liste, höchstens knapp einen Cent je "
+                      "Gespräch. Nur „bvtool stats --csv“ gibt die Summen ungerundet in Zehntel Cent aus.",
+                   en="Amounts are stored to a tenth of a cent. The list and the printout show each "
+                      "call's charges rounded up to the cent and its savings cut to the cent; the totals "
+                      "of the printout (\"Ü B E R T R A G\", \"G E S A M T S U M M E\") and of the "
+                      "\"Statistics\" page (with its printout, its table file and \"bvtool stats\") add "
+                      "up exactly these cent amounts and therefore agree. The export rounds both amounts "
+                      "of each call up to the cent, as accounting programs expect; its \"Savings\" "
+                      "column therefore adds up to a little more than the list, at most almost one cent "
+                      "per call. Only \"bvtool stats --csv\" gives the sums unrounded, in tenths of a "
+                      "cent.")),
                 (T("Anbieter, BV-Nr.", "Provider, BV no."),
                  T(de="Der verwendete Anbieter und die Seriennummer des Geräts.",
                    en="The provider used and the device's serial number.")),
@@ -767,9 +786,20 @@ TOPICS = [
                    en="Prints the log in the order shown.")),
                 (T("Exportieren", "Export"),
                  T(de="Speichert das Protokoll als Textdatei mit Semikolon als Trenner (export.csv), z. "
-                      "B. für eine Tabellenkalkulation.",
+                      "B. für eine Tabellenkalkulation, und vermerkt die geschriebenen Einträge als "
+                      "exportiert. Ein Gespräch, das während des Exports gespeichert wird, ist nicht in "
+                      "der Datei und bleibt für den nächsten Export. Schlägt der Export fehl (etwa weil "
+                      "die Datenbank beschädigt ist oder sich die Datei nicht schreiben lässt), sagt eine "
+                      "Meldung warum; dann entsteht keine Datei, und kein Eintrag gilt als exportiert. "
+                      "Die Datenbank selbst („protocol.db“ und ihre Begleitdateien) kann nicht das Ziel "
+                      "sein.",
                    en="Saves the log as a semicolon-separated text file (export.csv), for example for "
-                      "a spreadsheet.")),
+                      "a spreadsheet, and marks the entries written as exported. A call stored while "
+                      "the export runs is not in the file and stays for the next export. When the "
+                      "export fails (for example because the database is damaged or the file cannot "
+                      "be written), a message says why; then no file is made and no entry counts as "
+                      "exported. The database itself (\"protocol.db\" and its companion files) cannot "
+                      "be the target.")),
                 (T("Große Protokolle", "Large logs"),
                  T(de="Betrifft das Löschen markierter Einträge, das Drucken oder Exportieren mehr als "
                       "20 000 Einträge oder dauert ein Sortieren länger als eine halbe Sekunde, zeigt "
@@ -807,6 +837,15 @@ TOPICS = [
                    en="“All time”, a “Year”, a “Month” or “From - to” between two days; the first and "
                       "the last day are included. What counts is the device's clock at the time of "
                       "the call. After changing the days, click “Show”.")),
+                (T("Falsche Tage", "Wrong days"),
+                 T(de="Ein eingetippter Tag, den es nicht gibt (etwa der 31.02.), wird abgewiesen: Die "
+                      "Zeile unter der Auswahl nennt ihn und die erlaubten Tage (01.01.1970 bis "
+                      "06.02.2106), und das Feld zeigt wieder den letzten gültigen Tag. Die Tabelle "
+                      "bleibt leer, bis Sie erneut auf „Anzeigen“ klicken.",
+                   en="A day typed that does not exist (such as 31 February) is refused: the line below "
+                      "the choice names it and the days allowed (1 January 1970 to 6 February 2106), "
+                      "and the field shows the last valid day again. The table stays empty until you "
+                      "click “Show” again.")),
                 (T("Gruppierung", "Grouping"),
                  T(de="„nach Monat“, „nach Anbieter“, „nach lokaler Nummer“ oder „nach Art“ des "
                       "Gesprächs.",
@@ -820,6 +859,13 @@ TOPICS = [
                    en="For each group the number of calls, their duration, the charges, the savings "
                       "and the savings as a percentage of charges plus savings. The last row “Total” "
                       "adds everything up.")),
+                (T("Beträge", "Amounts"),
+                 T(de="Gebühren und Ersparnis sind die Beträge der einzelnen Gespräche, wie das "
+                      "Gesprächsprotokoll sie zeigt, zusammengezählt: Die Summe ist dieselbe wie die "
+                      "„G E S A M T S U M M E“ seines Ausdrucks für dieselben Gespräche.",
+                   en="Charges and savings are the amounts of the single calls as the call log shows "
+                      "them, added up: the total is the same as the \"G E S A M T S U M M E\" of its "
+                      "printout for the same calls.")),
                 (T("Monate", "Months"),
                  T(de="Nach Monat gruppiert erscheinen auch Monate ohne Gespräche, mit null.",
                    en="Grouped by month, months without calls appear too, with zeros.")),
