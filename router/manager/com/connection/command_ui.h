@@ -43,8 +43,14 @@ public:
     virtual bool CancelRequested() { return false; }
     // The command is over with result (CommandResult). On failure errorText
     // is shown: in the transfer display when there is one, otherwise on its
-    // own. The transfer display goes away.
+    // own. The transfer display goes away. After a partial write
+    // (kCommandPartialWrite) errorText is the text of OfferResend, which
+    // follows and tells it.
     virtual void EndCommand(int result, const wxString& errorText) {}
+    // After a partial write: tells the user text (the device may now hold
+    // part of the new configuration) and offers to send the whole
+    // configuration again; true sends it again.
+    virtual bool OfferResend(const wxString& text) { return false; }
     // The settings dialog of the serial connection; true when the user took
     // new values (they are then in the connection and the settings store).
     virtual bool ConfigureSerial(CBVComSerial& link) { return false; }
