@@ -39,7 +39,8 @@ public:
     // Asked by the running command after every Pump: true once the user has
     // cancelled it (the transfer dialog's "Abbrechen", Escape, a signal of
     // the command-line tool). The command then ends within a second with
-    // result 3 (CommandResult) and no error text.
+    // result 3 (CommandResult) and no error text; a write whose first block
+    // has gone ends as a partial write instead (see OfferResend).
     virtual bool CancelRequested() { return false; }
     // The command is over with result (CommandResult). On failure errorText
     // is shown: in the transfer display when there is one, otherwise on its
