@@ -121,9 +121,20 @@ int CBVCom::ReadConfig(bv::DeviceConfig* config)
 
 int CBVCom::WriteConfig(bv::DeviceConfig* config)
 {
+    bool partial = false;
     for (;;) {
-        const int result = Execute(CommandUi::Kind::Write, config, [this, config] { return PutConfig(config); },
-                                   BV_TR("Beim Schreiben der Daten ist ein Fehler aufgetreten!"));
+        int result = Execute(CommandUi::Kind::Write, config, [this, config] { return PutConfig(config); },
+                             BV_TR("Beim Schreiben der Daten ist ein Fehler aufgetreten!"));
+        if (result == bv::kCommandPartialWrite) {
+            partial = true;
+        } else if (partial && result != bv::kCommandSuccess) {
+            // Sending again ended before its first block: the device still
+            // holds what the earlier attempt left there.
+            wxLogMessage(wxT("PutConfig: sending again ended early as well; the device still holds part of the "
+                             "configuration"));
+            m_partialCancelled = result == bv::kCommandCancelled;
+            m_result = result = bv::kCommandPartialWrite;
+        }
         // After a partial write the user is told so and may send the whole
         // configuration again at once.
         if (result != bv::kCommandPartialWrite || !Ui().OfferResend(PartialWriteText(m_partialCancelled)))
