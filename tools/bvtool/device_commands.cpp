@@ -370,6 +370,12 @@ int RunDeviceCommand(const std::vector<std::string>& given)
                          bv::DescribeWrittenBlocks(link.GetWrittenBlocks()).c_str(), args[2].c_str());
             return kPartialWriteExit;
         }
+        // A signal that came too late to stop the write cancelled nothing.
+        if (result == bv::kCommandSuccess) {
+            if (CaughtSignal() != 0)
+                std::fprintf(stderr, "bvtool: the configuration had gone to the device completely before the signal\n");
+            return 0;
+        }
         return ExitCode(result);
     }
     // command
