@@ -124,6 +124,11 @@ public:
 protected:
     ScriptedDocumentUi ui;
     wxString dir;
+    // "Neu" asks for the device type: unless a test answers that itself, the
+    // preselected type (the open document's) is taken.
+    DialogHook typeChoice{[](wxDialog* dialog) {
+        return dynamic_cast<wxSingleChoiceDialog*>(dialog) ? int(wxID_OK) : int(wxID_NONE);
+    }};
 };
 
 std::vector<wxString> ListBoxItems(wxDialog* dialog)
@@ -179,7 +184,10 @@ TEST_F(DocumentTest, NewWithoutRecordOffersTheEightTypesAndCancelLeavesTheStartP
     EXPECT_TRUE(answer.Dialogs().empty()); // nothing to discard: no question
 }
 
-TEST_F(DocumentTest, NewWithRecordKeepsItsTypeAndResetsEverythingElse)
+// With a document open, "Neu" offers the device types as well, the
+// document's own type preselected (a telephone system, which the list does
+// not offer by itself, added at its end); the new document is blank.
+TEST_F(DocumentTest, NewWithARecordOffersTheTypesWithItsOwnPreselected)
 {
     OpenFrame();
     WriteBytes(PathOf("pbx.cnf"), ConfigBytes(1026));
@@ -190,7 +198,36 @@ TEST_F(DocumentTest, NewWithRecordKeepsItsTypeAndResetsEverythingElse)
     record->AddProviders(extra, 1);
     record->SetTraceBytes("trace line\r\n");
 
-    // Unsaved changes: New asks first, and No keeps them.
+    std::vector<wxString> offered;
+    int preselected = -1;
+    int choose = -1; // -1: Cancel; otherwise OK with this entry
+    DialogHook hook([&](wxDialog* dialog) {
+        auto* choice = dynamic_cast<wxSingleChoiceDialog*>(dialog);
+        if (!choice)
+            return int(wxID_NONE);
+        offered = ListBoxItems(dialog);
+        preselected = choice->GetSelection();
+        if (choose < 0)
+            return int(wxID_CANCEL);
+        choice->SetSelection(choose);
+        return int(wxID_OK);
+    });
+
+    // The list: the eight types and the document's own, which is preselected.
+    // Cancel changes nothing and asks nothing more.
+    Command(kIdNew);
+    std::vector<wxString> expected;
+    for (unsigned type : OfferedDeviceTypes())
+        expected.push_back(GetDeviceTypeName(type));
+    expected.push_back(GetDeviceTypeName(1026));
+    EXPECT_EQ(offered, expected);
+    EXPECT_EQ(preselected, 8);
+    EXPECT_TRUE(answer.Dialogs().empty());
+    EXPECT_EQ(frame->GetConfig(), record);
+    EXPECT_EQ(record->GetProviderCount(), 11);
+
+    // Unsaved changes: after the type, New asks first, and No keeps them.
+    choose = 8;
     answer.SetAnswer(wxID_NO);
     Command(kIdNew);
     ASSERT_EQ(answer.Dialogs().size(), 1u);
@@ -198,10 +235,10 @@ TEST_F(DocumentTest, NewWithRecordKeepsItsTypeAndResetsEverythingElse)
     EXPECT_EQ(answer.Dialogs()[0].caption, wxT("Brindeval Manager"));
     EXPECT_EQ(record->GetProviderCount(), 11);
 
+    // Yes: a blank record of the chosen type, the file name kept.
     answer.SetAnswer(wxID_YES);
     Command(kIdNew);
     Pump(30);
-    EXPECT_EQ(answer.Dialogs().size(), 2u); // no type question with a record
     EXPECT_EQ(frame->GetConfig()->GetDeviceType(), 1026u);
     EXPECT_EQ(frame->GetConfig()->GetProviderCount(), 10);
     EXPECT_TRUE(frame->GetConfig()->GetTraceText().empty());
@@ -213,6 +250,22 @@ TEST_F(DocumentTest, NewWithRecordKeepsItsTypeAndResetsEverythingElse)
     Command(kIdSave);
     EXPECT_EQ(ReadBytes(PathOf("pbx.cnf")), frame->GetConfig()->SaveToBuffer());
     EXPECT_EQ(ReadBytes(PathOf("pbx.cnf")), ConfigBytes(1026));
+
+    // Another type than the document's: a router of type 769, whose own
+    // entry is then the preselected one.
+    choose = 2;
+    Command(kIdNew);
+    Pump(30);
+    EXPECT_EQ(preselected, 8);
+    ASSERT_NE(frame->GetConfig(), nullptr);
+    EXPECT_EQ(frame->GetConfig()->GetDeviceType(), 769u);
+    EXPECT_EQ(frame->GetConfig()->GetProviderCount(), 10);
+    EXPECT_EQ(SelectedLabel(), "Information");
+    choose = -1;
+    Command(kIdNew);
+    EXPECT_EQ(offered.size(), 8u);
+    EXPECT_EQ(preselected, 2);
+    EXPECT_EQ(frame->GetConfig()->GetDeviceType(), 769u);
 }
 
 TEST_F(DocumentTest, OpenFollowsTheFileTypeAndACancelledOpenKeepsTheState)

@@ -10,6 +10,7 @@
 #include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 #include <wx/weakref.h>
 
 #include <dlfcn.h>
@@ -226,5 +227,95 @@ TEST_F(FrameDeviceTest, ClosingUnderAPageDialogWaitsForTheDialog)
     if (!alive)
         frame = nullptr; // gone: nothing left for the fixture to close
 }
+
+// The tree's items in tree order, children after their parent.
+void TreeItems(wxTreeCtrl* tree, const wxTreeItemId& parent, std::vector<wxTreeItemId>& items)
+{
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId it = tree->GetFirstChild(parent, cookie); it.IsOk(); it = tree->GetNextChild(parent, cookie)) {
+        items.push_back(it);
+        TreeItems(tree, it, items);
+    }
+}
+
+bool IsWithin(wxWindow* window, wxWindow* ancestor)
+{
+    for (; window; window = window->GetParent())
+        if (window == ancestor)
+            return true;
+    return false;
+}
+
+class TreeKeyboardTest : public DeviceFrameTest, public ::testing::WithParamInterface<unsigned>
+{
+};
+
+// Arrow keys (real key events) walk the tree down through every page of the
+// device type and back up: the focus stays in the tree, every page is shown
+// on its way, and the configuration keeps every byte and stays unmodified.
+// Tab and Enter then go into the page shown, still without changing a byte.
+TEST_P(TreeKeyboardTest, ArrowKeysMoveThroughEveryPageAndChangeNothing)
+{
+    FrameOnDevice(GetParam());
+    frame->ReadConfiguration();
+    ASSERT_NE(frame->GetConfig(), nullptr);
+    DeviceConfig* config = frame->GetConfig();
+    const std::string before = config->SaveToBuffer();
+    wxTreeCtrl* tree = frame->GetTree();
+    std::vector<wxTreeItemId> items;
+    TreeItems(tree, tree->GetRootItem(), items);
+    ASSERT_GE(items.size(), 8u);
+    std::vector<std::string> labels;
+    for (const wxTreeItemId& item : items)
+        labels.push_back(std::string(tree->GetItemText(item).utf8_str()));
+
+    frame->Raise();
+    tree->SetFocus();
+    Pump(100);
+    ASSERT_EQ(wxWindow::FindFocus(), tree);
+    wxUIActionSimulator sim;
+    std::vector<std::string> visited{SelectedLabel()};
+    std::vector<std::string> focusLost;
+    auto press = [&](int key) {
+        sim.Char(key);
+        Pump(120);
+        visited.push_back(SelectedLabel());
+        if (wxWindow::FindFocus() != tree)
+            focusLost.push_back(SelectedLabel());
+    };
+    for (std::size_t i = 1; i < items.size(); ++i)
+        press(WXK_DOWN);
+    for (std::size_t i = 1; i < items.size(); ++i)
+        press(WXK_UP);
+
+    std::vector<std::string> expected = labels;
+    expected.insert(expected.end(), labels.rbegin() + 1, labels.rend());
+    EXPECT_EQ(visited, expected);
+    EXPECT_TRUE(focusLost.empty()) << "the focus left the tree at " << focusLost.front();
+    EXPECT_EQ(frame->GetConfig(), config);
+    EXPECT_TRUE(config->SaveToBuffer() == before) << "a byte of the configuration changed";
+    EXPECT_FALSE(config->IsModified());
+
+    // Tab goes into the shown page; Enter on the tree does the same.
+    ShowPage("Gebühreneinstellungen");
+    tree->SetFocus();
+    Pump(60);
+    wxWindow* page = frame->GetCurrentDescriptor()->GetPage();
+    ASSERT_NE(page, nullptr);
+    sim.Char(WXK_TAB);
+    Pump(120);
+    EXPECT_TRUE(IsWithin(wxWindow::FindFocus(), page));
+    tree->SetFocus();
+    Pump(60);
+    sim.Char(WXK_RETURN);
+    Pump(120);
+    EXPECT_TRUE(IsWithin(wxWindow::FindFocus(), page));
+    EXPECT_EQ(SelectedLabel(), "Gebühreneinstellungen");
+    EXPECT_TRUE(config->SaveToBuffer() == before);
+    EXPECT_FALSE(config->IsModified());
+    EXPECT_TRUE(answer.Dialogs().empty()) << answer.Message(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(RouterAndTelephoneSystem, TreeKeyboardTest, ::testing::Values(1u, 1025u));
 
 } // namespace

@@ -95,7 +95,8 @@ const std::map<std::string, Command>& Commands()
 
 // SIGINT and SIGTERM (signals.h) cancel the running command as the
 // manager's "Abbrechen" does: the link is taken down, the call records
-// received so far are stored, and no output file is written.
+// received so far are stored, and no output file is written. A write
+// cancelled once its first block went is a partial write (exit 4).
 
 // The command UI that also reports the signals as a cancel.
 // It also answers the ISDN connection's question for the destination with
@@ -149,6 +150,9 @@ bool ParsePort(const std::string& port, PortChoice* choice)
     return PortPath(port, &choice->path);
 }
 
+// A write that ended early after part of the configuration went out.
+constexpr int kPartialWriteExit = 4;
+
 int ExitCode(int result)
 {
     if (CaughtSignal() != 0)
@@ -181,7 +185,11 @@ const char* DeviceUsage()
                 "  --calllog DIR: store the call records the device sends in DIR/protocol.db\n"
                 "                 (default: where the manager keeps them: beside the program, or\n"
                 "                 $XDG_DATA_HOME/brindeval-manager when the program is installed\n"
-                "                 or its directory is read-only)\n";
+                "                 or its directory is read-only)\n"
+                "  exit codes: 0 success, 1 failure, 2 bad arguments, 4 a write that failed or\n"
+                "              was cancelled after part of the configuration went to the device\n"
+                "              (it may now hold part of it: send the file again), 130 Ctrl+C,\n"
+                "              143 SIGTERM\n";
     }
     return text.c_str();
 }
@@ -351,7 +359,24 @@ int RunDeviceCommand(const std::vector<std::string>& given)
                          args[2].c_str(), why.c_str());
             return 1;
         }
-        return ExitCode(link.WriteConfig(&record));
+        const int result = link.WriteConfig(&record);
+        if (result == bv::kCommandPartialWrite) {
+            // Not "cancelled": the device may already hold part of the file.
+            std::fprintf(stderr,
+                         "bvtool: write %s after part of the configuration went to the device (%s)\n"
+                         "bvtool: the device may now hold part of the new configuration and part of its previous "
+                         "one; send %s again\n",
+                         link.PartialWriteCancelled() ? "cancelled" : "failed",
+                         bv::DescribeWrittenBlocks(link.GetWrittenBlocks()).c_str(), args[2].c_str());
+            return kPartialWriteExit;
+        }
+        // A signal that came too late to stop the write cancelled nothing.
+        if (result == bv::kCommandSuccess) {
+            if (CaughtSignal() != 0)
+                std::fprintf(stderr, "bvtool: the configuration had gone to the device completely before the signal\n");
+            return 0;
+        }
+        return ExitCode(result);
     }
     // command
     const auto it = Commands().find(args[2]);

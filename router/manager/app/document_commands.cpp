@@ -24,6 +24,8 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+
 using namespace bv;
 
 namespace {
@@ -82,22 +84,32 @@ void MainFrame::NewConfiguration()
         wxBell();
         return;
     }
-    unsigned type = 0;
+    // The type is always asked for: a new document need not be of the type of
+    // the one open now. That type is preselected; when the list does not
+    // offer it (a telephone system opened from a file) it is added at the end,
+    // so that "Neu" can still make a blank of it.
+    std::vector<unsigned> types = OfferedDeviceTypes();
+    int preselect = 0;
     if (config) {
-        type = config->GetDeviceType();
-    } else {
-        const std::vector<unsigned> types = OfferedDeviceTypes();
-        wxArrayString names;
-        for (unsigned t : types)
-            names.Add(GetDeviceTypeName(t));
-        DeviceTypeDialog dialog(this, names);
-        if (dialog.ShowModal() != wxID_OK)
-            return;
-        const int chosen = dialog.GetSelection();
-        if (chosen < 0 || static_cast<size_t>(chosen) >= types.size())
-            return;
-        type = types[static_cast<size_t>(chosen)];
+        const unsigned current = config->GetDeviceType();
+        auto it = std::find(types.begin(), types.end(), current);
+        if (it == types.end())
+            it = types.insert(types.end(), current);
+        preselect = static_cast<int>(it - types.begin());
     }
+    wxArrayString names;
+    for (unsigned t : types) {
+        const wxString name = GetDeviceTypeName(t);
+        names.Add(name.empty() ? wxString::Format(wxT("%u"), t) : name);
+    }
+    DeviceTypeDialog dialog(this, names);
+    dialog.SetSelection(preselect);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    const int chosen = dialog.GetSelection();
+    if (chosen < 0 || static_cast<size_t>(chosen) >= types.size())
+        return;
+    const unsigned type = types[static_cast<size_t>(chosen)];
     if (!ConfirmDiscard())
         return;
 

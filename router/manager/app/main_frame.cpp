@@ -108,6 +108,7 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title)
 
     Bind(wxEVT_TREE_SEL_CHANGING, &MainFrame::OnSelChanging, this, kIdTree);
     Bind(wxEVT_TREE_SEL_CHANGED, &MainFrame::OnSelChanged, this, kIdTree);
+    Bind(wxEVT_TREE_ITEM_ACTIVATED, &MainFrame::OnItemActivated, this, kIdTree);
     Bind(wxEVT_SIZE, &MainFrame::OnSize, this);
     pageArea->Bind(wxEVT_SIZE, &MainFrame::OnPageAreaSize, this);
     Bind(wxEVT_IDLE, &MainFrame::OnIdle, this);
@@ -278,8 +279,21 @@ void MainFrame::OnSelChanged(wxTreeEvent& event)
     if (rebuilding)
         return;
     currentDescriptor = event.GetItem().IsOk() ? dynamic_cast<PageDescriptor*>(tree->GetItemData(event.GetItem())) : nullptr;
+    // Moving through the tree (arrow keys, a click) keeps the focus in the
+    // tree: the next arrow key must move to the next page, never change a
+    // setting of the page just shown. Tab or Enter go into the page.
     if (currentDescriptor)
-        currentDescriptor->Show(pageArea);
+        currentDescriptor->Show(pageArea, wxWindow::FindFocus() != tree);
+}
+
+void MainFrame::OnItemActivated(wxTreeEvent& event)
+{
+    // Enter (or a double click) on the shown page's item goes into the page.
+    wxWindow* page = currentDescriptor ? currentDescriptor->GetPage() : nullptr;
+    if (page && event.GetItem() == tree->GetSelection())
+        page->SetFocus();
+    else
+        event.Skip();
 }
 
 void MainFrame::OnSize(wxSizeEvent& event)

@@ -85,6 +85,7 @@ private:
     // Tree and pages.
     void OnSelChanging(wxTreeEvent& event);
     void OnSelChanged(wxTreeEvent& event);
+    void OnItemActivated(wxTreeEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnPageAreaSize(wxSizeEvent& event);
     wxTreeItemId AddPage(const wxTreeItemId& parent, const wxString& label, int image, PageDescriptor* descriptor);

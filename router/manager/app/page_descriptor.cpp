@@ -19,7 +19,7 @@ wxWindow* PageDescriptor::CreatePage(wxWindow*)
     return nullptr;
 }
 
-void PageDescriptor::Show(wxWindow* parent)
+void PageDescriptor::Show(wxWindow* parent, bool takeFocus)
 {
     if (!page)
         page = CreatePage(parent);
@@ -28,7 +28,8 @@ void PageDescriptor::Show(wxWindow* parent)
     page->TransferDataToWindow();
     Resize();
     page->Show();
-    page->SetFocus();
+    if (takeFocus)
+        page->SetFocus();
 }
 
 void PageDescriptor::Resize()

@@ -21,9 +21,9 @@ public:
     virtual wxWindow* CreatePage(wxWindow* parent);
 
     // Creates the page on first use, fills it from the record, sizes it to
-    // parent's client area (see Resize), shows it and gives it the focus.
-    // Nothing is shown when no page can be created.
-    void Show(wxWindow* parent);
+    // parent's client area (see Resize), shows it and, with takeFocus, gives
+    // it the focus. Nothing is shown when no page can be created.
+    void Show(wxWindow* parent, bool takeFocus = true);
     // Sizes an existing page to its parent's client area; in the frame's page
     // host a page never gets less than its minimum size, and the host
     // scrolls instead.

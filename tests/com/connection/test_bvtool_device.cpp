@@ -13,6 +13,7 @@
 #include <vector>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
 #include <sys/wait.h>
@@ -369,6 +370,95 @@ TEST_F(BvtoolDevice, SignalsCancelTheCommandAndLeaveTheOutputAlone)
     const int stored = bvtest::ExpectSoundStoreWithPrefixOfCalls(wxString::FromUTF8(dir));
     EXPECT_GT(stored, 0);
     EXPECT_LT(stored, 10000);
+}
+
+// `bvtool write` of a telephone system's configuration that ends early. Once
+// the device has taken the header block, Ctrl+C or a line that breaks make it
+// a partial write: exit 4, and a message that the device may now hold part of
+// the file, which blocks went and to send the file again; the device holds
+// the new header with its old dial plan. Interrupted before its first block
+// went (the device does not answer), it stays a plain cancel (130).
+TEST_F(BvtoolDevice, AWriteEndedAfterItsFirstBlocksIsAPartialWrite)
+{
+    const std::string file = dir + "/changed.cnf";
+    {
+        bv::DeviceConfig changed;
+        auto lock = host.Lock();
+        changed.ApplyDefaults(1025);
+        changed.WriteHeaderBytes(0, host.App().Image().GetHeaderBlock(), bv::kHeaderSize);
+        changed.WriteMainBytes(0, host.App().Image().GetMainBlock(), bv::kMainSize);
+        changed.SetAreaCode(wxT("0421"));
+        changed.GetDialPlanStore().SetPin(changed.GetDialPlanStore().GetPin() == "4711" ? "0815" : "4711");
+        ASSERT_TRUE(changed.Save(wxString::FromUTF8(file)));
+    }
+    bv::DeviceConfig sent;
+    ASSERT_TRUE(sent.Load(wxString::FromUTF8(file)));
+    const std::string newHeader(reinterpret_cast<const char*>(sent.GetHeaderBlock()), bv::kHeaderSize);
+    const std::string newMain(reinterpret_cast<const char*>(sent.GetMainBlock()), bv::kMainSize);
+    auto deviceBlocks = [&](std::string* header, std::string* main) {
+        auto lock = host.Lock();
+        *header = std::string(reinterpret_cast<const char*>(host.App().Image().GetHeaderBlock()), bv::kHeaderSize);
+        *main = std::string(reinterpret_cast<const char*>(host.App().Image().GetMainBlock()), bv::kMainSize);
+    };
+    std::string oldHeader, oldMain;
+    deviceBlocks(&oldHeader, &oldMain);
+    ASSERT_NE(oldMain, newMain);
+    auto output = [&] {
+        std::ifstream in(dir + "/out.txt");
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    // Starts the write and sends SIGINT once ready() holds; the exit code.
+    auto interrupt = [&](const std::function<bool()>& ready) {
+        const std::string cmd = "exec env XDG_CONFIG_HOME='" + dir + "' '" + tool + "' write " + Port() + " '" +
+                                file + "' --calllog '" + dir + "' > '" + dir + "/out.txt' 2>&1";
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!ready() && std::chrono::steady_clock::now() < give_up)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ::kill(pid, SIGINT);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+
+    // Nothing sent yet: a plain cancel.
+    host.SetSilent(true);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(interrupt([&] { return std::chrono::steady_clock::now() - started > std::chrono::milliseconds(500); }),
+              130);
+    EXPECT_NE(output().find("bvtool: cancelled"), std::string::npos) << output();
+    EXPECT_EQ(output().find("part of"), std::string::npos) << output();
+    host.SetSilent(false);
+
+    // Ctrl+C once the device has taken the header block.
+    host.SetLineSpeed(4800); // about 3 s for the whole write
+    EXPECT_EQ(interrupt([&] { return host.WritesTaken() > 0; }), 4);
+    std::string out = output();
+    EXPECT_NE(out.find("bvtool: write cancelled after part of the configuration went to the device ("),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("header block 452 of 452 bytes with its end mark; main block "), std::string::npos) << out;
+    EXPECT_NE(out.find("the device may now hold part of the new configuration"), std::string::npos) << out;
+    EXPECT_NE(out.find("send " + file + " again"), std::string::npos) << out;
+    EXPECT_EQ(out.find("bvtool: cancelled"), std::string::npos) << out;
+    std::string header, main;
+    deviceBlocks(&header, &main);
+    EXPECT_TRUE(header == newHeader);
+    EXPECT_TRUE(main == oldMain);
+
+    // The device hangs up after ten messages of the write: a failure, partial.
+    host.SetLineSpeed(0);
+    host.SetStall(10, true);
+    EXPECT_EQ(Run("write " + Port() + " '" + file + "'"), 4);
+    out = output();
+    EXPECT_NE(out.find("bvtool: write failed after part of the configuration went to the device ("),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("send " + file + " again"), std::string::npos) << out;
 }
 
 } // namespace

@@ -252,6 +252,51 @@ TEST_F(DirectCapi, CancelEndsTheWaitAtOnce)
     EXPECT_EQ(fake.registered(), 0u);
 }
 
+// Over direct CAPI the first block goes out with the opening request: a
+// write that the device never answers is a partial write from the start,
+// whether it fails after the supervision time or the user cancels it. The
+// user is told (OfferResend) instead of an error text.
+TEST_F(DirectCapi, AWriteEndedAfterItsFirstBlockIsPartial)
+{
+    device.silent = true;
+    struct ResendUi : bvtest::RecordingUi
+    {
+        bool cancel = false;
+        int offers = 0;
+        wxString told;
+        bool CancelRequested() override { return cancel && pumps >= 3; }
+        bool OfferResend(const wxString& text) override
+        {
+            ++offers;
+            told = text;
+            return false;
+        }
+    } resend;
+    link->SetCommandUi(&resend);
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "failed");
+        resend.cancel = cancel;
+        resend.pumps = resend.offers = 0;
+        bvtest::LogLines log;
+        bv::DeviceConfig config;
+        config.ApplyDefaults(1025);
+        EXPECT_EQ(link->WriteConfig(&config), bv::kCommandPartialWrite);
+        EXPECT_EQ(link->PartialWriteCancelled(), cancel);
+        const bv::WrittenBlocks written = link->GetWrittenBlocks();
+        EXPECT_EQ(written.blocks, 1u);
+        EXPECT_EQ(written.headerBytes, bv::DeviceProtocol::kBlockSize);
+        EXPECT_FALSE(written.headerEnded);
+        EXPECT_TRUE(resend.error.empty());
+        EXPECT_EQ(resend.offers, 1);
+        EXPECT_TRUE(resend.told.Contains(BV_TR("Das Gerät kann jetzt einen Teil der neuen und einen Teil der "
+                                               "bisherigen Konfiguration enthalten.")));
+        EXPECT_TRUE(log.Has(std::string("PutConfig ") + (cancel ? "cancelled" : "failed") +
+                            " after part of the configuration went to the device (1 block: header block 144 of 452 "
+                            "bytes without its end mark; main block not begun)"));
+        EXPECT_EQ(fake.registered(), 0u);
+    }
+}
+
 TEST_F(DirectCapi, WithoutAControllerTheCommandFailsAtOnceAndSendsNothing)
 {
     fake.set_installed(0x1009);

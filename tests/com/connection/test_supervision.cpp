@@ -36,16 +36,21 @@ struct StallCase
     int afterMessages; // the device's own messages before it stops
     bool hangUp;
     double bound;      // seconds
+    // A write whose first block went (the device answered its request) ends
+    // as a partial write, told without the error text.
+    int result = bv::kCommandFailure;
 };
 
 const StallCase kStallCases[] = {
     // A hang-up ends the command at once.
     {"ReadHangsUp", Kind::Read, 1, true, 1.0},
-    {"WriteHangsUp", Kind::Write, 1, true, 1.0},
+    {"WriteHangsUpBeforeItsFirstBlock", Kind::Write, 0, true, 1.0},
+    {"WriteHangsUpAfterItsFirstBlock", Kind::Write, 1, true, 1.0, bv::kCommandPartialWrite},
     {"CommandHangsUp", Kind::Command, 0, true, 1.0},
     // Silence with nothing outstanding ends after the inactivity time.
     {"ReadFallsSilent", Kind::Read, 1, false, bv::LinkSession::kInactivityMs / 1000.0 + 1.5},
-    {"WriteFallsSilent", Kind::Write, 1, false, bv::LinkSession::kInactivityMs / 1000.0 + 1.5},
+    {"WriteFallsSilent", Kind::Write, 1, false, bv::LinkSession::kInactivityMs / 1000.0 + 1.5,
+     bv::kCommandPartialWrite},
     {"CommandFallsSilent", Kind::Command, 0, false, bv::LinkSession::kInactivityMs / 1000.0 + 1.5},
 };
 
@@ -82,8 +87,9 @@ TEST_P(Stall, EndsWithinItsBoundWithTheErrorText)
         break;
     }
     const double took = SecondsSince(start);
-    EXPECT_EQ(result, bv::kCommandFailure);
-    EXPECT_EQ(ui.error, text);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(ui.result, c.result);
+    EXPECT_EQ(ui.error, c.result == bv::kCommandFailure ? text : wxString());
     EXPECT_LT(took, c.bound) << c.name;
     if (!c.hangUp) { // a silent device is noticed only after the inactivity time
         EXPECT_GE(took, bv::LinkSession::kInactivityMs / 1000.0 - 0.2);

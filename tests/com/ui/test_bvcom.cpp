@@ -13,6 +13,9 @@
 #include <wx/config.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/stattext.h>
 #include <wx/utils.h>
 
 #include <functional>
@@ -241,6 +244,120 @@ TEST_F(BvComTest, ProviderClearingSendsAStarForAllProvidersAndSuccessIsSilent)
     com.result = bv::kCommandCancelled;
     EXPECT_EQ(com.RunClearProvider(&config, wxT("1")), bv::kCommandCancelled);
     EXPECT_TRUE(answer.Dialogs().empty()); // a cancel is no failure
+}
+
+// A write whose attempts end as scripted: the blocks that went, then the
+// outcome (a cancel as the user's, a failure, or success).
+class ScriptedWriteLink : public CBVComSerial
+{
+public:
+    enum Outcome { kDone, kFails, kCancelled };
+    std::vector<std::pair<unsigned, Outcome>> attempts;
+    std::size_t next = 0;
+    int PutConfig(bv::DeviceConfig*) override
+    {
+        const auto [blocks, outcome] = attempts.at(next++);
+        bv::WrittenBlocks written;
+        for (unsigned i = 0; i < blocks; ++i) {
+            written.headerBytes += 144;
+            ++written.blocks;
+            OnBlockWritten(written);
+        }
+        if (outcome == kCancelled)
+            RequestCancel();
+        return outcome == kDone ? bv::kCommandSuccess : bv::kCommandFailure;
+    }
+};
+
+// Answers the partial-write question with the given answers in turn (No
+// once they are used up) and records what the user saw.
+class ResendAnswers : public wxModalDialogHook
+{
+public:
+    explicit ResendAnswers(std::vector<int> answers) : m_answers(std::move(answers)) { Register(); }
+    ~ResendAnswers() override { Unregister(); }
+    std::vector<std::string> boxes;  // message boxes
+    std::vector<std::string> errors; // final words of the transfer dialog
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
+            boxes.push_back(std::string(box->GetMessage().utf8_str()));
+            return boxes.size() <= m_answers.size() ? m_answers[boxes.size() - 1] : int(wxID_NO);
+        }
+        if (auto* text = dynamic_cast<wxStaticText*>(dialog->FindWindow(1001)))
+            errors.push_back(std::string(text->GetLabel().utf8_str()));
+        return wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    std::vector<int> m_answers;
+};
+
+// Once a block has gone, a write that ends early is a partial write: the
+// user is asked once per attempt whether to send again, with no error text
+// besides; a write that ends before its first block stays a failure (with
+// its error text) or a silent cancel. A repeated send that ends early, even
+// before its own first block, still leaves the device half written.
+TEST_F(BvComTest, AWriteEndedAfterItsFirstBlockIsAPartialWriteThatCanBeRepeated)
+{
+    using Link = ScriptedWriteLink;
+    const std::string cancelled = "Das Senden wurde abgebrochen, nachdem schon ein Teil der Konfiguration an das "
+                                  "Gerät gegangen war.";
+    const std::string failed = "Beim Schreiben der Daten ist ein Fehler aufgetreten, nachdem schon ein Teil der "
+                               "Konfiguration an das Gerät gegangen war.";
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<unsigned, Link::Outcome>> attempts;
+        std::vector<int> answers;
+        int result;
+        std::vector<std::string> boxesStartWith;
+        std::size_t errors;
+    };
+    const std::vector<Case> cases = {
+        {"failure before the first block", {{0, Link::kFails}}, {}, bv::kCommandFailure, {}, 1},
+        {"cancel before the first block", {{0, Link::kCancelled}}, {}, bv::kCommandCancelled, {}, 0},
+        {"failure after a block", {{1, Link::kFails}}, {wxID_NO}, bv::kCommandPartialWrite, {failed}, 0},
+        {"cancel after blocks, sent again", {{3, Link::kCancelled}, {5, Link::kDone}}, {wxID_YES}, bv::kCommandSuccess,
+         {cancelled}, 0},
+        {"sent again, cancelled before its first block",
+         {{3, Link::kCancelled}, {0, Link::kCancelled}},
+         {wxID_YES, wxID_NO},
+         bv::kCommandPartialWrite,
+         {cancelled, cancelled},
+         0},
+        {"sent again, failing before its first block",
+         {{2, Link::kFails}, {0, Link::kFails}},
+         {wxID_YES, wxID_NO},
+         bv::kCommandPartialWrite,
+         {failed, failed},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResendAnswers answers(c.answers);
+        LogCollector log;
+        Link com;
+        com.attempts = c.attempts;
+        bv::DeviceConfig config;
+        EXPECT_EQ(com.WriteConfig(&config), c.result);
+        EXPECT_EQ(com.GetResult(), c.result);
+        EXPECT_EQ(com.next, c.attempts.size());
+        ASSERT_EQ(answers.boxes.size(), c.boxesStartWith.size());
+        for (std::size_t i = 0; i < answers.boxes.size(); ++i) {
+            EXPECT_EQ(answers.boxes[i].rfind(c.boxesStartWith[i], 0), 0u) << answers.boxes[i];
+            EXPECT_NE(answers.boxes[i].find("Die Konfiguration jetzt erneut vollständig senden?"), std::string::npos);
+        }
+        EXPECT_EQ(answers.errors.size(), c.errors);
+        bool logged = false;
+        for (const auto& line : log.lines)
+            logged = logged || line.second.rfind("PutConfig ", 0) == 0;
+        EXPECT_EQ(logged, c.result == bv::kCommandPartialWrite || c.attempts.size() > 1);
+        EXPECT_FALSE(wxIsBusy());
+    }
 }
 
 } // namespace

@@ -11,10 +11,12 @@
 #include "com/ui/serial_settings_dialog.h"
 #include "com/ui/transfer_animation.h"
 #include "com/ui/transfer_dialog.h"
+#include "config/dialplan_store.h"
 #include "tools/devsim/sim_host.h"
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
 #include <wx/button.h>
@@ -358,6 +360,185 @@ TEST_F(SerialFrameTest, Rs232DialogStoresPortAndIntervalOnOkOnly)
     EXPECT_FALSE(frame->GetReadTimer().IsRunning());
     rs.Unregister();
     answer.Register();
+}
+
+// A send of a telephone system's configuration cancelled once the device has
+// taken the new header block but before the dial plan (main block) is
+// through: by the "Abbrechen" button, by Escape and by the close box. Each
+// time the manager says that the device may now hold part of the new
+// configuration and offers to send again (here declined); the document stays
+// modified; the device holds the new header with the old dial plan. Asked
+// again and answered Yes, the whole configuration goes out.
+TEST_F(SerialFrameTest, ASendCancelledAfterItsFirstBlocksIsReportedAsPartialAndCanBeSentAgain)
+{
+    UseSimulator(1025, 0);
+    OpenFrame();
+
+    auto deviceBlocks = [&](std::string* header, std::string* main) {
+        auto lock = host.Lock();
+        const DeviceConfig& image = host.App().Image();
+        *header = std::string(reinterpret_cast<const char*>(image.GetHeaderBlock()), kHeaderSize);
+        *main = std::string(reinterpret_cast<const char*>(image.GetMainBlock()), kMainSize);
+    };
+    // Reads the device's configuration into the frame and changes a header
+    // field and the dial plan.
+    auto readAndChange = [&]() -> DeviceConfig* {
+        {
+            auto lock = host.Lock();
+            host.App().LoadSample(1025);
+        }
+        if (frame->GetConfig())
+            frame->GetConfig()->SetModified(false);
+        host.SetLineSpeed(0);
+        Command(kIdRead);
+        host.SetLineSpeed(4800); // about 3 s for the whole write that follows
+        DeviceConfig* config = frame->GetConfig();
+        if (!config)
+            return nullptr;
+        config->SetAreaCode(wxT("0421"));
+        config->GetDialPlanStore().SetPin(config->GetDialPlanStore().GetPin() == "4711" ? "0815" : "4711");
+        return config;
+    };
+    // Cancels the running send once the device has taken the header block:
+    // the dialog is raised (which gives it the keyboard), then, on the next
+    // tick, cancelled.
+    auto cancelAfterHeader = [&](const std::string& how, std::chrono::steady_clock::time_point* when) {
+        const int taken = host.WritesTaken();
+        auto raised = std::make_shared<bool>(false);
+        return std::make_unique<DuringCommand>([&, how, taken, when, raised] {
+            TransferDialog* dialog = InstallGuiCommandUi().GetTransferDialog();
+            if (!dialog || host.WritesTaken() == taken)
+                return false;
+            wxButton* cancel = dialog->GetCancelButton();
+            if (!*raised) {
+                dialog->Raise();
+                wxUIActionSimulator().MouseMove(cancel->GetScreenRect().GetPosition() + cancel->GetSize() / 2);
+                *raised = true;
+                return false;
+            }
+            *when = std::chrono::steady_clock::now();
+            wxUIActionSimulator sim;
+            if (how == "button")
+                sim.MouseClick();
+            else if (how == "escape")
+                sim.Char(WXK_ESCAPE);
+            else
+                dialog->Close(); // what the close box does
+            return true;
+        });
+    };
+
+    for (const std::string how : {"button", "escape", "close"}) {
+        SCOPED_TRACE(how);
+        DeviceConfig* config = readAndChange();
+        ASSERT_NE(config, nullptr);
+        std::string oldHeader, oldMain;
+        deviceBlocks(&oldHeader, &oldMain);
+        answer.Clear();
+        answer.SetAnswer(wxID_NO);
+        std::chrono::steady_clock::time_point cancelled{};
+        auto cancel = cancelAfterHeader(how, &cancelled);
+        Command(kIdSend);
+        const double took = SecondsSince(cancelled);
+        cancel.reset();
+        Pump(30);
+
+        ASSERT_NE(cancelled, std::chrono::steady_clock::time_point{}) << "the send ended before the cancel";
+        EXPECT_LT(took, 1.5);
+        EXPECT_EQ(frame->GetLink()->GetResult(), kCommandPartialWrite);
+        ASSERT_EQ(answer.Dialogs().size(), 1u);
+        const std::string text = answer.Message(0);
+        EXPECT_NE(text.find("Das Senden wurde abgebrochen, nachdem schon ein Teil der Konfiguration an das Gerät "
+                            "gegangen war."),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("Das Gerät kann jetzt einen Teil der neuen und einen Teil der bisherigen Konfiguration "
+                            "enthalten."),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("Die Konfiguration jetzt erneut vollständig senden?"), std::string::npos) << text;
+        EXPECT_TRUE(answer.Dialogs()[0].style & wxYES_NO);
+        EXPECT_EQ(OpenTransferDialog(), nullptr);
+        EXPECT_TRUE(frame->IsEnabled());
+        // The document is unchanged and still counts as changed.
+        EXPECT_EQ(frame->GetConfig(), config);
+        EXPECT_TRUE(config->IsModified());
+        // The device: the new header, the old dial plan.
+        std::string header, main;
+        deviceBlocks(&header, &main);
+        EXPECT_TRUE(header == std::string(reinterpret_cast<const char*>(config->GetHeaderBlock()), kHeaderSize));
+        EXPECT_NE(header, oldHeader);
+        EXPECT_TRUE(main == oldMain);
+    }
+
+    // Yes sends the whole configuration again (this time to its end).
+    DeviceConfig* config = readAndChange();
+    ASSERT_NE(config, nullptr);
+    answer.Clear();
+    answer.SetAnswer(wxID_YES);
+    std::chrono::steady_clock::time_point cancelled{};
+    auto cancel = cancelAfterHeader("button", &cancelled);
+    Command(kIdSend);
+    cancel.reset();
+    Pump(30);
+    ASSERT_NE(cancelled, std::chrono::steady_clock::time_point{});
+    EXPECT_EQ(answer.Dialogs().size(), 1u) << answer.Message(1);
+    EXPECT_EQ(frame->GetLink()->GetResult(), kCommandSuccess);
+    std::string header, main;
+    deviceBlocks(&header, &main);
+    EXPECT_TRUE(header == std::string(reinterpret_cast<const char*>(config->GetHeaderBlock()), kHeaderSize));
+    EXPECT_TRUE(main == std::string(reinterpret_cast<const char*>(config->GetMainBlock()), kMainSize));
+}
+
+// A line that breaks in the middle of a send (the device hangs up after its
+// header block was taken) is a partial write as well: the error says so.
+// Cancelled before the first block went (a device that never answers), a
+// send stays a plain cancel without a message.
+TEST_F(SerialFrameTest, ASendThatFailsAfterItsFirstBlocksIsReportedAsPartial)
+{
+    UseSimulator(1025, 0);
+    OpenFrame();
+    Command(kIdRead);
+    DeviceConfig* config = frame->GetConfig();
+    ASSERT_NE(config, nullptr);
+    config->SetAreaCode(wxT("0421"));
+
+    // Silent: the link never comes up, nothing is sent; Escape cancels.
+    host.SetSilent(true);
+    answer.Clear();
+    {
+        DuringCommand press([&] {
+            TransferDialog* dialog = InstallGuiCommandUi().GetTransferDialog();
+            if (!dialog)
+                return false;
+            wxUIActionSimulator sim;
+            sim.MouseMove(dialog->GetCancelButton()->GetScreenRect().GetPosition() +
+                          dialog->GetCancelButton()->GetSize() / 2);
+            sim.MouseClick();
+            return true;
+        });
+        Command(kIdSend);
+    }
+    Pump(30);
+    EXPECT_EQ(frame->GetLink()->GetResult(), kCommandCancelled);
+    EXPECT_TRUE(answer.Dialogs().empty()) << answer.Message(0);
+    host.SetSilent(false);
+
+    // The device hangs up after ten messages of the write: the header block
+    // and its end mark have gone, the main block has begun.
+    host.SetStall(10, true);
+    answer.SetAnswer(wxID_NO);
+    Command(kIdSend);
+    Pump(30);
+    EXPECT_EQ(frame->GetLink()->GetResult(), kCommandPartialWrite);
+    ASSERT_EQ(answer.Dialogs().size(), 1u);
+    const std::string text = answer.Message(0);
+    EXPECT_NE(text.find("Beim Schreiben der Daten ist ein Fehler aufgetreten, nachdem schon ein Teil der "
+                        "Konfiguration an das Gerät gegangen war."),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("einen Teil der neuen"), std::string::npos) << text;
+    EXPECT_TRUE(config->IsModified());
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <wx/event.h>
@@ -38,6 +39,10 @@ enum CommandResult
     kCommandSuccess = 1,
     kCommandFailure = 2,
     kCommandCancelled = 3, // the user cancelled the command (or declined the ISDN destination question)
+    // A write that ended early, cancelled or failed, after at least one block
+    // had gone to the device: the device may now hold part of the new
+    // configuration and part of its previous one.
+    kCommandPartialWrite = 4,
 };
 } // namespace bv
 
@@ -80,6 +85,11 @@ public:
     // Each shows the busy cursor, runs one command and reports a failure to
     // the user; the result is a CommandResult.
     int ReadConfig(bv::DeviceConfig* config);
+    // A write that ends early (cancelled or failed) after its first block went
+    // to the device is a partial write (kCommandPartialWrite, logged with the
+    // blocks that went): the user is told so through CommandUi::OfferResend,
+    // and the write runs again when the user asks for it there. A write
+    // cancelled before its first block went is a plain cancel.
     int WriteConfig(bv::DeviceConfig* config);
     int RunClearLast(bv::DeviceConfig* config);
     int RunClearAll(bv::DeviceConfig* config);
@@ -113,6 +123,13 @@ public:
     // goes to the user at once; from the retransmission timer thread it is
     // kept for DeliverProgress.
     void OnProgress(unsigned position, unsigned range) override;
+    // TransferObserver: a write block went to the link (any thread).
+    void OnBlockWritten(const bv::WrittenBlocks& written) override;
+    // What of the last write went to the device (nothing before a write).
+    bv::WrittenBlocks GetWrittenBlocks() const;
+    // After a partial write (kCommandPartialWrite): whether it ended by the
+    // user's cancel (otherwise by a failure).
+    bool PartialWriteCancelled() const { return m_partialCancelled; }
 
 protected:
     // Shows a status text in the transfer display, if the command has one.
@@ -132,8 +149,13 @@ private:
     // is one, otherwise in a message box).
     int Execute(bv::CommandUi::Kind kind, bv::DeviceConfig* config, const std::function<int()>& command,
                 const wxString& errorText);
+    // The text the user is told after a partial write.
+    static wxString PartialWriteText(bool cancelled);
     bool m_running = false;
     std::atomic<bool> m_cancel{false};
+    mutable std::mutex m_writtenMutex;
+    bv::WrittenBlocks m_written;
+    bool m_partialCancelled = false;
     bv::CommandUi* m_ui = nullptr;
     bv::PendingProgress m_pending;
 };

@@ -15,6 +15,11 @@ public:
         if (result == 2)
             wxLogMessage(wxT("%s"), errorText);
     }
+    bool OfferResend(const wxString& text) override
+    {
+        wxLogMessage(wxT("%s"), text);
+        return false;
+    }
 };
 
 SilentCommandUi g_silent;

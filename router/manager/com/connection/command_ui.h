@@ -39,12 +39,19 @@ public:
     // Asked by the running command after every Pump: true once the user has
     // cancelled it (the transfer dialog's "Abbrechen", Escape, a signal of
     // the command-line tool). The command then ends within a second with
-    // result 3 (CommandResult) and no error text.
+    // result 3 (CommandResult) and no error text; a write whose first block
+    // has gone ends as a partial write instead (see OfferResend).
     virtual bool CancelRequested() { return false; }
     // The command is over with result (CommandResult). On failure errorText
     // is shown: in the transfer display when there is one, otherwise on its
-    // own. The transfer display goes away.
+    // own. The transfer display goes away. After a partial write
+    // (kCommandPartialWrite) errorText is the text of OfferResend, which
+    // follows and tells it.
     virtual void EndCommand(int result, const wxString& errorText) {}
+    // After a partial write: tells the user text (the device may now hold
+    // part of the new configuration) and offers to send the whole
+    // configuration again; true sends it again.
+    virtual bool OfferResend(const wxString& text) { return false; }
     // The settings dialog of the serial connection; true when the user took
     // new values (they are then in the connection and the settings store).
     virtual bool ConfigureSerial(CBVComSerial& link) { return false; }

@@ -55,6 +55,11 @@ int CBVCom::Execute(CommandUi::Kind kind, bv::DeviceConfig* config, const std::f
     }
     m_running = true;
     m_cancel = false;
+    m_partialCancelled = false;
+    {
+        std::lock_guard<std::mutex> lock(m_writtenMutex);
+        m_written = bv::WrittenBlocks();
+    }
     m_config = config;
     CommandUi& ui = Ui();
     wxString title;
@@ -64,6 +69,19 @@ int CBVCom::Execute(CommandUi::Kind kind, bv::DeviceConfig* config, const std::f
         title = BV_TR("Daten schreiben...");
     ui.BeginCommand(kind, title);
     m_result = command();
+    // A write that ends early once a block has gone is no plain cancel or
+    // failure: the device may have taken part of it (the header block, say,
+    // but not the dial plan that belongs to it).
+    const bv::WrittenBlocks written = GetWrittenBlocks();
+    if (kind == CommandUi::Kind::Write && m_result != bv::kCommandSuccess && written.Any()) {
+        m_partialCancelled = m_cancel;
+        wxLogMessage(wxT("PutConfig %s after part of the configuration went to the device (%s)"),
+                     m_cancel ? wxT("cancelled") : wxT("failed"), wxString::FromUTF8(bv::DescribeWrittenBlocks(written)));
+        m_result = bv::kCommandPartialWrite;
+        ui.EndCommand(m_result, PartialWriteText(m_partialCancelled));
+        m_running = false;
+        return m_result;
+    }
     if (m_result != bv::kCommandSuccess && m_cancel) {
         wxLogMessage(wxT("Command cancelled"));
         m_result = bv::kCommandCancelled;
@@ -71,6 +89,28 @@ int CBVCom::Execute(CommandUi::Kind kind, bv::DeviceConfig* config, const std::f
     ui.EndCommand(m_result, errorText);
     m_running = false;
     return m_result;
+}
+
+void CBVCom::OnBlockWritten(const bv::WrittenBlocks& written)
+{
+    std::lock_guard<std::mutex> lock(m_writtenMutex);
+    m_written = written;
+}
+
+bv::WrittenBlocks CBVCom::GetWrittenBlocks() const
+{
+    std::lock_guard<std::mutex> lock(m_writtenMutex);
+    return m_written;
+}
+
+wxString CBVCom::PartialWriteText(bool cancelled)
+{
+    const wxString what = cancelled ? BV_TR("Das Senden wurde abgebrochen, nachdem schon ein Teil der "
+                                            "Konfiguration an das Gerät gegangen war.")
+                                    : BV_TR("Beim Schreiben der Daten ist ein Fehler aufgetreten, nachdem schon "
+                                            "ein Teil der Konfiguration an das Gerät gegangen war.");
+    return what + wxT("\n") +
+           BV_TR("Das Gerät kann jetzt einen Teil der neuen und einen Teil der bisherigen Konfiguration enthalten.");
 }
 
 int CBVCom::ReadConfig(bv::DeviceConfig* config)
@@ -81,8 +121,26 @@ int CBVCom::ReadConfig(bv::DeviceConfig* config)
 
 int CBVCom::WriteConfig(bv::DeviceConfig* config)
 {
-    return Execute(CommandUi::Kind::Write, config, [this, config] { return PutConfig(config); },
-                   BV_TR("Beim Schreiben der Daten ist ein Fehler aufgetreten!"));
+    bool partial = false;
+    for (;;) {
+        int result = Execute(CommandUi::Kind::Write, config, [this, config] { return PutConfig(config); },
+                             BV_TR("Beim Schreiben der Daten ist ein Fehler aufgetreten!"));
+        if (result == bv::kCommandPartialWrite) {
+            partial = true;
+        } else if (partial && result != bv::kCommandSuccess) {
+            // Sending again ended before its first block: the device still
+            // holds what the earlier attempt left there.
+            wxLogMessage(wxT("PutConfig: sending again ended early as well; the device still holds part of the "
+                             "configuration"));
+            m_partialCancelled = result == bv::kCommandCancelled;
+            m_result = result = bv::kCommandPartialWrite;
+        }
+        // After a partial write the user is told so and may send the whole
+        // configuration again at once.
+        if (result != bv::kCommandPartialWrite || !Ui().OfferResend(PartialWriteText(m_partialCancelled)))
+            return result;
+        wxLogMessage(wxT("PutConfig: sending the configuration again after a partial write"));
+    }
 }
 
 int CBVCom::RunCommand(bv::DeviceConfig* config, const std::function<int()>& command)

@@ -37,6 +37,8 @@ void DeviceProtocol::PrepareTransfer(DeviceConfig* config, Mode mode)
     m_finished = false;
     m_stored = false;
     m_writeState = mode == Mode::Write ? 0 : kNoWrite;
+    m_written = WrittenBlocks();
+    m_written.withMain = mode == Mode::Write && config && config->IsPbx();
     if (mode == Mode::Write && config)
         m_range = static_cast<unsigned>(config->IsPbx() ? kHeaderSize + kMainSize : kHeaderSize);
     else
@@ -286,6 +288,8 @@ void DeviceProtocol::SendNextBlock()
     case 1: {
         const std::size_t n = std::min(kBlockSize, kHeaderSize - m_writeOffset);
         SendBlock(m_config->GetHeaderBlock() + m_writeOffset, n);
+        m_written.headerBytes += n;
+        BlockWritten();
         m_writeOffset += n;
         Advance(n);
         if (m_writeOffset >= kHeaderSize) {
@@ -298,12 +302,16 @@ void DeviceProtocol::SendNextBlock()
     }
     case 2:
         SendBlock(nullptr, 0);
+        m_written.headerEnded = true;
+        BlockWritten();
         m_writeState = m_config->IsPbx() ? 3 : kWriteDone;
         break;
     case 3:
     case 4: {
         const std::size_t n = std::min(kBlockSize, kMainSize - m_writeOffset);
         SendBlock(m_config->GetMainBlock() + m_writeOffset, n);
+        m_written.mainBytes += n;
+        BlockWritten();
         m_writeOffset += n;
         Advance(n);
         m_writeState = m_writeOffset >= kMainSize ? 5 : 4;
@@ -311,6 +319,8 @@ void DeviceProtocol::SendNextBlock()
     }
     case 5:
         SendBlock(nullptr, 0);
+        m_written.mainEnded = true;
+        BlockWritten();
         m_writeState = kWriteDone;
         break;
     case kWriteDone:
@@ -321,6 +331,30 @@ void DeviceProtocol::SendNextBlock()
     default:
         break;
     }
+}
+
+void DeviceProtocol::BlockWritten()
+{
+    ++m_written.blocks;
+    if (m_observer)
+        m_observer->OnBlockWritten(m_written);
+}
+
+std::string DescribeWrittenBlocks(const WrittenBlocks& w)
+{
+    if (!w.Any())
+        return "no block";
+    std::string text = std::to_string(w.blocks) + (w.blocks == 1 ? " block: " : " blocks: ");
+    text += "header block " + std::to_string(w.headerBytes) + " of " + std::to_string(kHeaderSize) + " bytes";
+    text += w.headerEnded ? " with its end mark" : " without its end mark";
+    if (w.withMain) {
+        if (w.mainBytes == 0 && !w.mainEnded)
+            text += "; main block not begun";
+        else
+            text += "; main block " + std::to_string(w.mainBytes) + " of " + std::to_string(kMainSize) + " bytes" +
+                    (w.mainEnded ? " with its end mark" : " without its end mark");
+    }
+    return text;
 }
 
 int DeviceProtocol::StoreCallRecords()

@@ -20,6 +20,7 @@
 //            SendNextBlock when the link comes up and on each acknowledgement.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "com/link/call_record.h"
@@ -41,12 +42,34 @@ public:
     virtual void Finish() = 0;
 };
 
+// What of a write has gone to the device so far: every block counts from
+// the moment it is handed to the link, because from then on the device may
+// have it (the empty write request of the serial link is no block).
+struct WrittenBlocks
+{
+    unsigned blocks = 0;         // write blocks sent, data blocks and end marks
+    std::size_t headerBytes = 0; // of kHeaderSize
+    bool headerEnded = false;    // the end mark after the header block went
+    bool withMain = false;       // the write carries the main block (telephone systems)
+    std::size_t mainBytes = 0;   // of kMainSize
+    bool mainEnded = false;
+
+    bool Any() const { return blocks > 0; }
+};
+
+// For the log and the command-line tool, e.g. "4 blocks: header block 452 of
+// 452 bytes with its end mark; main block not begun".
+std::string DescribeWrittenBlocks(const WrittenBlocks& written);
+
 class TransferObserver
 {
 public:
     virtual ~TransferObserver() = default;
     // A new progress position or range.
     virtual void OnProgress(unsigned position, unsigned range) = 0;
+    // A write block went to the link; written is the whole write so far.
+    // May come on the link's timer thread.
+    virtual void OnBlockWritten(const WrittenBlocks& written) {}
 };
 
 // The protocol's result of a command: the values of the connections'
@@ -99,6 +122,8 @@ public:
     DeviceConfig* Config() const { return m_config; }
     const std::vector<DeviceCallRecord>& CallRecords() const { return m_calls; }
     std::size_t MainBlockBytesReceived() const { return m_mainOffset; }
+    // What of the current write has gone to the device.
+    const WrittenBlocks& Written() const { return m_written; }
 
 private:
     void SendMessage(std::uint8_t code, const std::uint8_t* data = nullptr, std::size_t size = 0);
@@ -110,6 +135,8 @@ private:
     void Advance(std::size_t bytes);
     void Progress();
     void FinishOnce();
+    // Counts the block just sent and tells the observer.
+    void BlockWritten();
 
     ProtocolHost& m_host;
     LinkVariant m_variant;
@@ -124,6 +151,7 @@ private:
     std::size_t m_mainOffset = 0;
     std::size_t m_wordOffset = 0;
     std::size_t m_writeOffset = 0;
+    WrittenBlocks m_written;
     unsigned m_range = 0;
     unsigned m_position = 0;
     std::vector<std::uint8_t> m_main;   // main block as received (kMainSize)

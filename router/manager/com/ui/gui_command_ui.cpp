@@ -105,10 +105,17 @@ void GuiCommandUi::EndCommand(int result, const wxString& errorText)
         else
             wxMessageBox(errorText, BV_CAPTION, wxOK | wxICON_ERROR, TopWindow());
     }
+    // A partial write is told by OfferResend, in one box with its question.
     if (m_dialog) {
         m_dialog->Destroy();
         m_dialog = nullptr;
     }
+}
+
+bool GuiCommandUi::OfferResend(const wxString& text)
+{
+    return wxMessageBox(text + wxT("\n\n") + BV_TR("Die Konfiguration jetzt erneut vollständig senden?"), BV_CAPTION,
+                        wxYES_NO | wxICON_WARNING | wxCENTRE, TopWindow()) == wxYES;
 }
 
 bool GuiCommandUi::ConfigureSerial(CBVComSerial& link)

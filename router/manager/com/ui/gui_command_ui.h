@@ -27,6 +27,9 @@ public:
     // the commands that show only the busy cursor, Escape.
     bool CancelRequested() override;
     void EndCommand(int result, const wxString& errorText) override;
+    // A box "Brindeval Manager" with the text and the question
+    // "Die Konfiguration jetzt erneut vollständig senden?" (Yes, No).
+    bool OfferResend(const wxString& text) override;
     bool ConfigureSerial(CBVComSerial& link) override;
     bool ConfigureCapi(CBVComDirect& link) override;
     bool ConfigureIsdn(CBVComIsdn& link) override;

@@ -63,14 +63,21 @@ TOPICS = [
                       "The pages on the left follow the device type in the file. A file that cannot "
                       "be read or is damaged is reported, and the current data stay as they were.")),
                 (T("Neue Konfiguration", "New configuration"),
-                 T(de="„Datei“ › „Neu“ (Strg+N) legt eine leere Konfiguration an. Ist noch keine "
-                      "geladen, wählen Sie im Fenster „Neue Konfiguration“ den Gerätetyp; sonst wird "
-                      "eine leere Konfiguration desselben Typs angelegt. Eine leere Konfiguration dient "
-                      "zum Ansehen und Vorbereiten; sie ist nicht zum Senden an ein Gerät gedacht.",
-                   en="\"File\" > \"New\" (Ctrl+N) creates a blank configuration. Without a loaded "
-                      "configuration you choose the device type first; otherwise a blank "
-                      "configuration of the same type is created. A blank configuration is meant for "
-                      "viewing and preparing, not for sending to a device.")),
+                 T(de="„Datei“ › „Neu“ (Strg+N) legt eine leere Konfiguration an. Im Fenster „Neue "
+                      "Konfiguration“ wählen Sie den Gerätetyp; ist schon eine Konfiguration geladen, "
+                      "ist deren Typ vorgewählt. Eine leere Konfiguration dient zum Ansehen und "
+                      "Vorbereiten; sie ist nicht zum Senden an ein Gerät gedacht.",
+                   en="\"File\" > \"New\" (Ctrl+N) creates a blank configuration. In the window "
+                      "\"New configuration\" you choose the device type; when a configuration is "
+                      "loaded, its type is preselected. A blank configuration is meant for viewing and "
+                      "preparing, not for sending to a device.")),
+                (T("Seiten wählen", "Choosing pages"),
+                 T(de="Im Baum links wählen Sie mit der Maus oder den Pfeiltasten die Seite, die rechts "
+                      "erscheint. Die Pfeiltasten bleiben dabei im Baum und ändern nichts an der "
+                      "Konfiguration; die Tabulator- oder die Eingabetaste führt in die gewählte Seite.",
+                   en="In the tree on the left you choose the page shown on the right, with the mouse "
+                      "or the arrow keys. The arrow keys stay in the tree and change nothing in the "
+                      "configuration; the Tab or Enter key takes you into the chosen page.")),
             ]),
             (T("Menü „Datei“", "File menu"), [
                 (T("Neu, Öffnen", "New, Open"),
@@ -135,7 +142,13 @@ TOPICS = [
                       "einer Sekunde; bei den Befehlen, die nur die Sanduhr zeigen, bricht die Esc-Taste "
                       "ab. Gesprächsdaten, die bis dahin angekommen sind, bleiben im Gesprächsprotokoll; "
                       "eine abgebrochene Auslesung ändert die angezeigte Konfiguration nicht, und es "
-                      "erscheint keine Fehlermeldung. Antwortet das Gerät gar nicht, gibt der Manager "
+                      "erscheint keine Fehlermeldung. Ein Senden, das abgebrochen wird, bevor der erste "
+                      "Block an das Gerät gegangen ist, ändert am Gerät nichts. Endet es danach, "
+                      "abgebrochen oder durch einen Fehler, kann das Gerät einen Teil der neuen und einen "
+                      "Teil der bisherigen Konfiguration enthalten (etwa schon die neuen Einstellungen, "
+                      "aber noch die alten Telefonanlagen-Daten). Der Manager meldet das und bietet an, "
+                      "die Konfiguration erneut vollständig zu senden; tun Sie das, bevor Sie das Gerät "
+                      "weiter benutzen. Antwortet das Gerät gar nicht, gibt der Manager "
                       "nach etwa 4 Sekunden auf (vier Verbindungsversuche im Abstand von 1 Sekunde). "
                       "Verstummt das Gerät mitten in einer Übertragung, endet sie 5 Sekunden nach den "
                       "letzten empfangenen Daten; wird die Leitung getrennt (Kabel oder USB-Adapter "
@@ -146,7 +159,12 @@ TOPICS = [
                       "key or the window's close box end the transfer within a second; the commands "
                       "that show only the busy cursor are cancelled with the Esc key. Call records "
                       "received until then stay in the call log; a cancelled read leaves the shown "
-                      "configuration as it was, and no error message appears. When the device does "
+                      "configuration as it was, and no error message appears. A send cancelled before "
+                      "its first block went to the device changes nothing in the device. When it ends "
+                      "after that, cancelled or by an error, the device may hold part of the new "
+                      "configuration and part of the previous one (the new settings, say, but still the "
+                      "old telephone-system data). The manager says so and offers to send the whole "
+                      "configuration again; do so before you go on using the device. When the device does "
                       "not answer at all, the manager gives up after about 4 seconds (four attempts "
                       "to connect, 1 second apart). When the device falls silent in the middle of a "
                       "transfer, the transfer ends 5 seconds after the last data received; when the "
