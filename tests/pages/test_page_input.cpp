@@ -184,8 +184,9 @@ TEST_F(PageInputTest, BothDeviceTypesApplyTheSameLimitsToThePulsePrice)
             EXPECT_EQ(c.stored, stored);
             EXPECT_EQ(FormatAmount(c.stored, wxT(",")), field->GetValue());
             ASSERT_EQ(c.message ? 1u : 0u, answer.Dialogs().size());
-            if (c.message)
+            if (c.message) {
                 EXPECT_EQ(c.message, answer.Message(0));
+            }
         }
     }
 }

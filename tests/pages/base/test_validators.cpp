@@ -148,13 +148,15 @@ TEST_F(ValidatorTest, AmountTransfersParseStoreAndReformat)
         // A clamped or partly read input is never silent: the message names
         // the rule and the amount stored; the field already shows it.
         ASSERT_EQ(c.notice == kQuiet ? 0u : 1u, answer.Dialogs().size());
-        if (c.notice == kClamped)
+        if (c.notice == kClamped) {
             EXPECT_EQ(kCutMessage, answer.Message(0));
-        if (c.notice == kUnread)
+        }
+        if (c.notice == kUnread) {
             EXPECT_EQ("Ein Betrag besteht aus Ziffern und einem „,“ mit höchstens drei Nachkommastellen.\n"
                       "Übernommen wurde " + std::string(wxString(c.shown).utf8_str()) +
                           "; der Rest der Eingabe wurde nicht gelesen.",
                       answer.Message(0));
+        }
         if (c.notice != kQuiet) {
             EXPECT_EQ(wxT("Brindeval Manager"), answer.Dialogs()[0].caption);
             EXPECT_TRUE(answer.Dialogs()[0].style & wxICON_WARNING);

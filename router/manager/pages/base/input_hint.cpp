@@ -7,6 +7,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
+#include <wx/stopwatch.h>
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
@@ -15,7 +16,9 @@ namespace bv {
 namespace {
 
 // Long enough to read one short sentence.
-constexpr int kShowMilliseconds = 3000;
+constexpr long kShowMilliseconds = 3000;
+// How often the box looks whether its field is still being typed into.
+constexpr int kCheckMilliseconds = 150;
 
 class HintBox : public wxPopupWindow
 {
@@ -28,11 +31,18 @@ public:
         wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(label, 0, wxALL, 4);
         SetSizer(sizer);
-        Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Hide(); });
+        Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Check(); });
     }
 
-    void ShowFor(wxWindow* field, const wxString& text)
+    void ShowFor(wxWindow* field, const wxString& text, wxStatusBar* bar)
     {
+        Withdraw();
+        this->field = field;
+        this->bar = bar;
+        if (bar) {
+            previousStatus = bar->GetStatusText(0);
+            bar->SetStatusText(text, 0);
+        }
         label->SetLabel(text);
         GetSizer()->Fit(this);
         // Below the field, kept on the screen.
@@ -44,14 +54,40 @@ public:
         Move(at);
         Show();
         Raise();
-        timer.StartOnce(kShowMilliseconds);
+        shown.Start();
+        timer.Start(kCheckMilliseconds);
+    }
+
+    // Hides the box and gives the status bar its text back (unless someone
+    // has written another one meanwhile).
+    void Withdraw()
+    {
+        timer.Stop();
+        if (bar && bar->GetStatusText(0) == label->GetLabel())
+            bar->SetStatusText(previousStatus, 0);
+        bar = nullptr;
+        field = nullptr;
+        Hide();
     }
 
     wxString Text() const { return IsShown() ? label->GetLabel() : wxString(); }
 
 private:
+    // The hint belongs to typing in its field: it goes when the time is up,
+    // or when the field has lost the focus, is hidden or gone.
+    void Check()
+    {
+        wxWindow* f = field.get();
+        if (shown.Time() >= kShowMilliseconds || !f || !f->IsShownOnScreen() || !f->HasFocus())
+            Withdraw();
+    }
+
     wxStaticText* label = nullptr;
     wxTimer timer;
+    wxStopWatch shown;
+    wxWeakRef<wxWindow> field;
+    wxWeakRef<wxStatusBar> bar;
+    wxString previousStatus;
 };
 
 wxWeakRef<HintBox>& Current()
@@ -69,9 +105,9 @@ void ShowInputHint(wxWindow* field, const wxString& text)
     wxWindow* top = wxGetTopLevelParent(field);
     if (!top)
         return;
+    wxStatusBar* bar = nullptr;
     if (auto* frame = wxDynamicCast(top, wxFrame))
-        if (wxStatusBar* bar = frame->GetStatusBar())
-            bar->SetStatusText(text, 0);
+        bar = frame->GetStatusBar();
     HintBox* box = Current().get();
     if (box && box->GetParent() != top) {
         box->Destroy();
@@ -81,7 +117,7 @@ void ShowInputHint(wxWindow* field, const wxString& text)
         box = new HintBox(top);
         Current() = box;
     }
-    box->ShowFor(field, text);
+    box->ShowFor(field, text, bar);
 }
 
 wxString CurrentInputHint()
@@ -93,7 +129,7 @@ wxString CurrentInputHint()
 void HideInputHint()
 {
     if (HintBox* box = Current().get())
-        box->Hide();
+        box->Withdraw();
 }
 
 } // namespace bv

@@ -1,9 +1,9 @@
 #pragma once
 // A short hint beside an entry field that has just refused a keystroke: what
 // the field takes ("Nur Ziffern, höchstens 14."). It shows in a small box
-// under the field for a few seconds and, when the field sits in a frame with
-// a status bar, in the status bar as well. It never takes the focus, so
-// typing goes on.
+// under the field and, when the field sits in a frame with a status bar, in
+// the status bar as well, for a few seconds or until the field loses the
+// focus. It never takes the focus, so typing goes on.
 #include <wx/string.h>
 #include <wx/window.h>
 
