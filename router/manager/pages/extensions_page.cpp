@@ -400,6 +400,12 @@ void ExtensionsPage::WriteFlags()
     ShowFill();
 }
 
+bool ExtensionsPage::TransferDataToWindow()
+{
+    ShowFill();
+    return ConfigPage::TransferDataToWindow();
+}
+
 void ExtensionsPage::ShowFill()
 {
     if (fill)

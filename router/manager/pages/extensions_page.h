@@ -53,6 +53,10 @@ public:
     ExtensionsPage(wxWindow* parent, DeviceConfig* config);
     ~ExtensionsPage() override;
 
+    // Brings the line that shows how full the store is up to date (the
+    // other telephone-system pages change the store too).
+    bool TransferDataToWindow() override;
+
     const std::vector<Row>& GetRows() const { return rows; }
     // Whether the page edits the store (false: it shows a notice only).
     bool IsEditable() const { return list != nullptr; }

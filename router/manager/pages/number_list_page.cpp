@@ -168,7 +168,8 @@ void NumberListPage::NumberChanged(int row)
         grid->SetCellValue(row, 1, ReadName(number));  // a known number brings its name
     grid->SetReadOnly(row, 1, number.empty());
     // A pasted text can hold what the keyboard filter keeps out.
-    const bool typedOk = bytes == GetSlot(row) || (IsDigits(bytes) && bytes.size() <= std::size_t(DialPlanStore::kMaxNumberLength));
+    const bool typedOk = bytes == GetSlot(row) ||
+                         (IsDigits(bytes) && bytes.size() <= std::size_t(DialPlanStore::kMaxNumberLength));
     const bool stored = typedOk && SetSlot(row, bytes);
     if (!stored) {
         // Refused: the row shows what the slot holds, and the message says
