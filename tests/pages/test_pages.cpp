@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <wx/utils.h>
 #include <wx/filename.h>
+#include <wx/clipbrd.h>
 #include <wx/grid.h>
 #include <wx/statusbr.h>
 
@@ -315,6 +316,34 @@ TEST_F(PageTest, NumbersPageFieldsStopAtTheFourteenDigitsTheRecordKeeps)
         EXPECT_EQ(wxT("0711"), area->GetValue());
         EXPECT_EQ(wxT("0711"), config->GetAreaCode());
         EXPECT_EQ(rule, bv::CurrentInputHint());
+    }
+    // Pasting goes past the keys: a paste that would break the rule is not
+    // taken at all (nothing is cut later), one that keeps it is.
+    const struct
+    {
+        const wchar_t* start;
+        const wchar_t* pasted;
+        const wchar_t* result;
+    } pastes[] = {
+        {L"0711", L"12345678901", L"0711"},     // 15 digits in all
+        {L"", L"0711 123", L""},                // a blank
+        {L"0711", L"1234567890", L"07111234567890"},
+    };
+    for (const auto& p : pastes) {
+        SCOPED_TRACE(wxString(p.pasted).utf8_string());
+        ASSERT_TRUE(wxTheClipboard->Open());
+        wxTheClipboard->SetData(new wxTextDataObject(p.pasted));
+        wxTheClipboard->Close();
+        area->SetValue(p.start);
+        area->SetFocus();
+        bvtest::Pump(40);
+        area->SetInsertionPointEnd();
+        bv::HideInputHint();
+        area->Paste();
+        bvtest::Pump(150);
+        EXPECT_EQ(wxString(p.result), area->GetValue());
+        EXPECT_EQ(wxString(p.result), config->GetAreaCode());
+        EXPECT_EQ(wxString(p.result) == p.start ? rule : wxString(), bv::CurrentInputHint());
     }
     area->SetValue(wxT("12345678901234"));
 

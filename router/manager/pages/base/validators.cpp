@@ -1,5 +1,7 @@
 #include "pages/base/validators.h"
 
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 
@@ -255,6 +257,7 @@ bool TypesOverSelection(const wxKeyEvent& event, wxWindow* window)
 wxBEGIN_EVENT_TABLE(DigitsValidator, wxValidator)
     EVT_KEY_DOWN(DigitsValidator::OnKeyDown)
     EVT_CHAR(DigitsValidator::OnChar)
+    EVT_TEXT_PASTE(wxID_ANY, DigitsValidator::OnPaste)
 wxEND_EVENT_TABLE()
 
 DigitsValidator::DigitsValidator(int maxLength, const wxString& extra) : maxLength(maxLength), extra(extra) {}
@@ -291,6 +294,37 @@ void DigitsValidator::OnChar(wxKeyEvent& event)
 {
     if (FilterDigitKey(event, GetWindow(), maxLength, extra))
         event.Skip();
+}
+
+void DigitsValidator::OnPaste(wxClipboardTextEvent& event)
+{
+    // Pasting goes past the key filter: the same rule applies to the whole
+    // pasted text, which is taken completely or not at all.
+    wxTextCtrl* text = wxDynamicCast(GetWindow(), wxTextCtrl);
+    wxString pasted;
+    if (!text || !wxTheClipboard->Open()) {
+        event.Skip();
+        return;
+    }
+    wxTextDataObject data;
+    const bool hasText = wxTheClipboard->IsSupported(wxDF_UNICODETEXT) && wxTheClipboard->GetData(data);
+    wxTheClipboard->Close();
+    if (!hasText) {
+        event.Skip();
+        return;
+    }
+    pasted = data.GetText();
+    long from = 0, to = 0;
+    text->GetSelection(&from, &to);
+    const long kept = long(text->GetValue().length()) - (to - from);
+    bool fits = maxLength == 0 || kept + long(pasted.length()) <= maxLength;
+    for (wxUniChar ch : pasted)
+        if (!((ch >= '0' && ch <= '9') || extra.Find(ch) != wxNOT_FOUND))
+            fits = false;
+    if (fits)
+        event.Skip();
+    else
+        ShowInputHint(text, DescribeRule());
 }
 
 // ---------------------------------------------------------------------------

@@ -78,7 +78,8 @@ private:
 // limit), plus the characters of extra ("*#" for what a telephone keypad
 // dials). It moves no data; the page reads and writes the text itself.
 // A refused keystroke shows a short hint naming the rule (ShowInputHint),
-// and the field's tooltip names it too.
+// and the field's tooltip names it too. Pasted text is taken whole when the
+// result keeps the rule, else not at all (with the hint).
 class DigitsValidator : public wxValidator
 {
 public:
@@ -98,6 +99,7 @@ public:
 private:
     void OnKeyDown(wxKeyEvent& event);
     void OnChar(wxKeyEvent& event);
+    void OnPaste(wxClipboardTextEvent& event);
 
     int maxLength;
     wxString extra;
