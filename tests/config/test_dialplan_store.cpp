@@ -222,6 +222,66 @@ TEST(DialPlanStrings, FullPoolRefusesAndLeavesTheBlockAlone)
     EXPECT_STORE_OK(s);
 }
 
+// The room the pages report is the room the store really has: at every fill
+// level the longest new number it names fits, one digit more does not, and
+// with no node left nothing new fits.
+TEST(DialPlanRoom, NamesExactlyWhatStillFits)
+{
+    EmptyStore e;
+    DialPlanStore& s = e.store;
+    const DialPlanStore::Room empty = s.GetRoom();
+    EXPECT_EQ(Geo().heapWords, empty.heapWords);
+    EXPECT_EQ(Geo().poolWords / 4u, empty.nodes);
+    EXPECT_EQ(255u, empty.LongestNewString());  // a length byte's worth
+    EXPECT_LT(empty.PercentUsed(), 1u);
+
+    // Fill the heap in steps of 40-character numbers, checking each level.
+    auto fitsExactly = [&](int slot) {
+        const DialPlanStore::Room room = s.GetRoom();
+        const unsigned longest = room.LongestNewString();
+        if (longest == 0)
+            return;
+        if (longest < 255) {
+            std::vector<std::uint8_t> before = e.block;
+            EXPECT_FALSE(s.SetSpeedDial(slot, std::string(longest + 1, '3'))) << longest;
+            EXPECT_EQ(e.block, before);
+        }
+        ASSERT_TRUE(s.SetSpeedDial(slot, std::string(longest, '3'))) << longest;
+        ASSERT_TRUE(s.SetSpeedDial(slot, std::string()));
+    };
+    for (int i = 0; s.HeapUsed() + 21 < Geo().heapWords; ++i) {
+        char num[48];
+        std::snprintf(num, sizeof num, "%040d", i);
+        ASSERT_TRUE(s.AddEntry(num, 11, 0)) << i;
+        fitsExactly(0);
+        EXPECT_STORE_OK(s);
+    }
+    // The last words one by one.
+    for (int slot = 1; s.GetRoom().LongestNewString() > 0 && slot < 100; ++slot) {
+        fitsExactly(0);
+        ASSERT_TRUE(s.SetSpeedDial(slot, std::to_string(slot)));
+    }
+    const DialPlanStore::Room full = s.GetRoom();
+    EXPECT_EQ(0u, full.LongestNewString());
+    EXPECT_EQ(100u, full.PercentUsed());
+    EXPECT_FALSE(s.SetSpeedDial(99, "7"));
+
+    // Nodes run out before the heap: nothing new fits either.
+    EmptyStore p;
+    for (int i = 0; p.store.HighWater() < Geo().poolWords; ++i)
+        ASSERT_TRUE(p.store.AddEntry("5", 11 + i / 256, i % 256));
+    EXPECT_EQ(0u, p.store.GetRoom().nodesFree);
+    EXPECT_EQ(0u, p.store.GetRoom().LongestNewString());
+    EXPECT_EQ(100u, p.store.GetRoom().PercentUsed());
+    // A freed node counts again, through the free list.
+    ASSERT_TRUE(p.store.RemoveEntry("5", 11, 3));
+    EXPECT_EQ(1u, p.store.GetRoom().nodesFree);
+    EXPECT_TRUE(p.store.SetSpeedDial(0, std::string(p.store.GetRoom().LongestNewString(), '1')));
+
+    // A view without a block has no room at all.
+    EXPECT_EQ(0u, DialPlanStore().GetRoom().LongestNewString());
+}
+
 TEST(DialPlanPlan, EntriesRepeatOnlyWithOtherCodes)
 {
     EmptyStore e;

@@ -10,7 +10,9 @@
 
 #include "app/modal_answer.h"
 #include "config/device_config.h"
+#include "config/dialplan_store.h"
 #include "pages/charge_settings_page.h"
+#include "pages/pbx_settings_page.h"
 #include "pages/base/money_text.h"
 #include "pages/provider_page.h"
 #include "page_fixture.h"
@@ -20,8 +22,10 @@ using namespace bv;
 
 namespace {
 
-// The pulse price of this page is at least 0,001.
-const char kCut[] = "Erlaubt sind Beträge von 0,001 bis 9,999.\nDer eingegebene Betrag wurde auf 9,99 begrenzt.";
+// The pulse price of this page is at least 0,001; an amount outside the range
+// becomes exactly the limit the message names.
+const char kCut[] = "Erlaubt sind Beträge von 0,001 bis 9,999.\nDer eingegebene Betrag wurde auf 9,999 begrenzt.";
+const char kRaised[] = "Erlaubt sind Beträge von 0,001 bis 9,999.\nDer eingegebene Betrag wurde auf 0,001 begrenzt.";
 const char kNoPrice[] = "Erlaubt sind Beträge von 0,001 bis 9,999.\nDer eingegebene Betrag wurde nicht übernommen.";
 
 class PageInputTest : public ::testing::Test
@@ -51,7 +55,7 @@ protected:
     std::unique_ptr<bvtest::PageHost> host;
 };
 
-TEST_F(PageInputTest, ChargePriceAboveTheRangeIsCutWithAMessage)
+TEST_F(PageInputTest, ChargePriceAboveTheRangeIsClampedToTheMaximumTheMessageNames)
 {
     auto* page = new ChargeSettingsPage(host->Area(), config.get());
     host->Show(page);
@@ -61,8 +65,8 @@ TEST_F(PageInputTest, ChargePriceAboveTheRangeIsCutWithAMessage)
     // Committed by leaving the page: the message comes at once.
     price->ChangeValue(wxT("12,5"));
     ASSERT_TRUE(host->Leave(page));
-    EXPECT_EQ(9990u, config->GetChargeUnitPrice());
-    EXPECT_EQ(wxT("9,99"), price->GetValue());
+    EXPECT_EQ(9999u, config->GetChargeUnitPrice());
+    EXPECT_EQ(wxT("9,999"), price->GetValue());
     ASSERT_EQ(1u, answer.Dialogs().size());
     EXPECT_EQ(kCut, answer.Message(0));
     EXPECT_EQ(wxT("Brindeval Manager"), answer.Dialogs()[0].caption);
@@ -77,13 +81,15 @@ TEST_F(PageInputTest, ChargePriceAboveTheRangeIsCutWithAMessage)
     bvtest::TypeInto(price, wxT("10"));
     bvtest::PressKey(nullptr, WXK_TAB);
     bvtest::Pump(50);
-    EXPECT_EQ(wxT("9,99"), price->GetValue());
+    EXPECT_EQ(wxT("9,999"), price->GetValue());
     ASSERT_EQ(1u, answer.Dialogs().size());
     EXPECT_EQ(kCut, answer.Message(0));
     EXPECT_FALSE(price->HasFocus());
 
     // The largest amount itself is taken as typed.
     answer.Clear();
+    config->SetChargeUnitPrice(60);
+    host->Show(page);
     price->ChangeValue(wxT("9,999"));
     ASSERT_TRUE(host->Leave(page));
     EXPECT_EQ(9999u, config->GetChargeUnitPrice());
@@ -98,12 +104,21 @@ TEST_F(PageInputTest, ChargeModeChoiceAlwaysShowsTheStoredMode)
     wxTextCtrl* price = Find<wxTextCtrl>(page, ChargeSettingsPage::kIdPrice);
     bvtest::ModalAnswer answer;
 
-    // A zero price never turns pulses into amounts behind the choice's back.
+    // A zero price never turns pulses into amounts behind the choice's back:
+    // it becomes the smallest price, and an empty field keeps the price.
     price->ChangeValue(wxT("0"));
     ASSERT_TRUE(host->Leave(page));
-    EXPECT_EQ(60u, config->GetChargeUnitPrice());
+    EXPECT_EQ(1u, config->GetChargeUnitPrice());
     EXPECT_EQ(ChargeSettingsPage::kModePulses, mode->GetSelection());
-    EXPECT_EQ(wxT("0,06"), price->GetValue());
+    EXPECT_EQ(wxT("0,001"), price->GetValue());
+    ASSERT_EQ(1u, answer.Dialogs().size());
+    EXPECT_EQ(kRaised, answer.Message(0));
+    host->Show(page);
+    answer.Clear();
+    price->ChangeValue(wxEmptyString);
+    ASSERT_TRUE(host->Leave(page));
+    EXPECT_EQ(1u, config->GetChargeUnitPrice());
+    EXPECT_EQ(wxT("0,001"), price->GetValue());
     ASSERT_EQ(1u, answer.Dialogs().size());
     EXPECT_EQ(kNoPrice, answer.Message(0));
 
@@ -129,6 +144,51 @@ TEST_F(PageInputTest, ChargeModeChoiceAlwaysShowsTheStoredMode)
         EXPECT_EQ(c.stored, config->GetChargeUnitPrice());
     }
     EXPECT_EQ(1u, answer.Dialogs().size());
+}
+
+// The price of one charge pulse has one set of limits on every device type:
+// the router's charge page and the telephone system's settings page store
+// the same amount for the same input and say the same about it.
+TEST_F(PageInputTest, BothDeviceTypesApplyTheSameLimitsToThePulsePrice)
+{
+    const struct
+    {
+        const wchar_t* typed;
+        unsigned stored;
+        const char* message;  // nullptr: none
+    } cases[] = {
+        {L"0,0001", 1, kRaised}, {L"0", 1, kRaised},   {L"0,001", 1, nullptr},
+        {L"0,12", 120, nullptr}, {L"12,5", 9999, kCut}, {L"", 60, kNoPrice},
+    };
+    auto pbx = std::make_unique<DeviceConfig>();
+    pbx->ApplyDefaults(1025);
+    auto* router = new ChargeSettingsPage(host->Area(), config.get());
+    auto* telephone = new PbxSettingsPage(host->Area(), pbx.get());
+    wxTextCtrl* routerPrice = Find<wxTextCtrl>(router, ChargeSettingsPage::kIdPrice);
+    wxTextCtrl* telephonePrice = Find<wxTextCtrl>(telephone, PbxSettingsPage::kIdPulsePrice);
+    bvtest::ModalAnswer answer;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(wxString(c.typed).utf8_string());
+        config->SetChargeUnitPrice(60);
+        pbx->GetDialPlanStore().SetChargeUnit(60);
+        for (int side = 0; side < 2; ++side) {
+            wxWindow* page = side == 0 ? static_cast<wxWindow*>(router) : telephone;
+            wxTextCtrl* field = side == 0 ? routerPrice : telephonePrice;
+            SCOPED_TRACE(side == 0 ? "router" : "telephone system");
+            answer.Clear();
+            host->Show(page);
+            field->ChangeValue(c.typed);
+            ASSERT_TRUE(host->Leave(page));
+            const unsigned stored =
+                side == 0 ? config->GetChargeUnitPrice() : pbx->GetDialPlanStore().GetChargeUnit();
+            EXPECT_EQ(c.stored, stored);
+            EXPECT_EQ(FormatAmount(c.stored, wxT(",")), field->GetValue());
+            ASSERT_EQ(c.message ? 1u : 0u, answer.Dialogs().size());
+            if (c.message) {
+                EXPECT_EQ(c.message, answer.Message(0));
+            }
+        }
+    }
 }
 
 TEST_F(PageInputTest, ProviderTariffCodesAboveOneByteAreNotOffered)

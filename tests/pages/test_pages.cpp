@@ -5,13 +5,16 @@
 #include <cstdlib>
 #include <wx/utils.h>
 #include <wx/filename.h>
+#include <wx/clipbrd.h>
 #include <wx/grid.h>
+#include <wx/statusbr.h>
 
 #include "app/modal_answer.h"
 #include "config/device_config.h"
 #include "config/dialplan_store.h"
 #include "pages/charge_settings_page.h"
 #include "pages/device_info_page.h"
+#include "pages/base/input_hint.h"
 #include "pages/base/money_text.h"
 #include "pages/numbers_page.h"
 #include "pages/provider_page.h"
@@ -265,7 +268,7 @@ TEST_F(PageTest, RouterPageShowsNoEntryForAnInvalidDisplayMode)
 
 // ---- Numbers -----------------------------------------------------------------
 
-TEST_F(PageTest, NumbersPageWritesThroughAndKeepsFourteenDigits)
+TEST_F(PageTest, NumbersPageFieldsStopAtTheFourteenDigitsTheRecordKeeps)
 {
     const std::string before = HeaderBytes(*config);
     auto* page = new NumbersPage(host->Area(), config.get());
@@ -276,12 +279,73 @@ TEST_F(PageTest, NumbersPageWritesThroughAndKeepsFourteenDigits)
     EXPECT_EQ(wxT("12345"), Find<wxTextCtrl>(page, 1102)->GetValue());
     EXPECT_FALSE(Find<wxTextCtrl>(page, 1102)->IsEnabled());
 
-    wxTextCtrl* area = Find<wxTextCtrl>(page, 1100);
-    area->Clear();
-    bvtest::TypeInto(area, wxT("12345678901234567"));
-    EXPECT_EQ(wxT("1234567890123456"), area->GetValue());
+    // What the field shows is what is stored: typing stops at 14 digits,
+    // and the refused keys say what the field takes, beside the field and
+    // in the status bar.
+    const wxString rule = wxT("Nur Ziffern, höchstens 14.");
+    for (int id : {1100, 1101}) {
+        SCOPED_TRACE(id);
+        wxTextCtrl* field = Find<wxTextCtrl>(page, id);
+        field->Clear();
+        bv::HideInputHint();
+        bvtest::TypeInto(field, wxT("1234567890123"));
+        EXPECT_EQ(wxEmptyString, bv::CurrentInputHint());
+        bvtest::TypeInto(field, wxT("4567"));
+        EXPECT_EQ(wxT("12345678901234"), field->GetValue());
+        EXPECT_EQ(rule, bv::CurrentInputHint());
+        EXPECT_EQ(rule, host->Frame()->GetStatusBar()->GetStatusText(0));
+        EXPECT_EQ(rule, field->GetToolTipText());
+    }
     EXPECT_EQ(wxT("12345678901234"), config->GetAreaCode());
+    EXPECT_EQ(wxT("12345678901234"), config->GetContractNumber());
     EXPECT_EQ(14, config->GetHeaderBlock()[hdr::areaCode]);
+    // A letter is refused with the same hint, also typed over a selection
+    // (which the refused key must leave alone).
+    wxTextCtrl* area = Find<wxTextCtrl>(page, 1100);
+    for (bool selected : {false, true}) {
+        SCOPED_TRACE(selected);
+        bv::HideInputHint();
+        area->SetValue(wxT("0711"));
+        area->SetFocus();
+        bvtest::Pump(60);
+        if (selected)
+            area->SelectAll();
+        else
+            area->SetInsertionPointEnd();
+        bvtest::TypeInto(area, wxT("x"));
+        EXPECT_EQ(wxT("0711"), area->GetValue());
+        EXPECT_EQ(wxT("0711"), config->GetAreaCode());
+        EXPECT_EQ(rule, bv::CurrentInputHint());
+    }
+    // Pasting goes past the keys: a paste that would break the rule is not
+    // taken at all (nothing is cut later), one that keeps it is.
+    const struct
+    {
+        const wchar_t* start;
+        const wchar_t* pasted;
+        const wchar_t* result;
+    } pastes[] = {
+        {L"0711", L"12345678901", L"0711"},     // 15 digits in all
+        {L"", L"0711 123", L""},                // a blank
+        {L"0711", L"1234567890", L"07111234567890"},
+    };
+    for (const auto& p : pastes) {
+        SCOPED_TRACE(wxString(p.pasted).utf8_string());
+        ASSERT_TRUE(wxTheClipboard->Open());
+        wxTheClipboard->SetData(new wxTextDataObject(p.pasted));
+        wxTheClipboard->Close();
+        area->SetValue(p.start);
+        area->SetFocus();
+        bvtest::Pump(40);
+        area->SetInsertionPointEnd();
+        bv::HideInputHint();
+        area->Paste();
+        bvtest::Pump(150);
+        EXPECT_EQ(wxString(p.result), area->GetValue());
+        EXPECT_EQ(wxString(p.result), config->GetAreaCode());
+        EXPECT_EQ(wxString(p.result) == p.start ? rule : wxString(), bv::CurrentInputHint());
+    }
+    area->SetValue(wxT("12345678901234"));
 
     bvtest::Enter(Find<wxTextCtrl>(page, 1101), wxEmptyString);
     EXPECT_EQ(0, config->GetHeaderBlock()[hdr::contractNumber]);

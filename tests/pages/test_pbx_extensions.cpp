@@ -7,6 +7,7 @@
 #include <wx/checkbox.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
+#include <wx/stattext.h>
 #include <wx/uiaction.h>
 
 #include "config/vocabulary.h"
@@ -502,23 +503,90 @@ TEST_F(ExtensionsPageTest, EmergencyNumberAndOutgoingMsn)
     EXPECT_EQ("5566", saved->GetDialPlanStore().GetTextAttribute("21", 2));
 }
 
-TEST_F(ExtensionsPageTest, AFullStoreRefusesAndThePageShowsTheStoredState)
+TEST_F(ExtensionsPageTest, AFullStoreRefusesSaysSoAndThePageShowsTheStoredState)
 {
     FillStore(Store());
+    Rebuild();
+    auto* fill = dynamic_cast<wxStaticText*>(page->FindWindow(wxT("storeFill")));
+    ASSERT_NE(nullptr, fill);
+    EXPECT_EQ("Wählplan-Speicher: voll", Utf8(fill->GetLabel()));
     const std::string before(reinterpret_cast<const char*>(config->GetMainBlock()), kMainSize);
+    const std::string full = "Der Wählplan-Speicher der Telefonanlage ist voll: Die Eingabe wurde nicht übernommen.\n"
+                             "Es ist kein Platz mehr frei.";
+    // "Neu" refuses inside its dialog, which the user can then cancel.
     DialogScript script;
-    NewExtension(script, wxT("2612345678"), wxT("Analog 1"), GetEntryKindName(2));
+    NewExtension(script, wxT("2612345678"), wxT("Analog 1"), GetEntryKindName(2), wxID_OK);
     EXPECT_EQ(-1, RowOf("2612345678"));
+    ASSERT_EQ(2u, script.Dialogs().size());
+    EXPECT_EQ(0u, script.Message(1).find(full)) << script.Message(1);
 
+    script.Clear();
+    script.Answer(wxID_OK).Answer(wxID_OK);
     Select({"21"});
     EditDiversion(0, wxT("0987654321987"));
     EXPECT_EQ("KEINE", Utf8(DiversionCell(0)));
     wxTextCtrl* emergency = Find<wxTextCtrl>(page, 1120);
     emergency->SetValue(wxT("1122334455667"));
+    bvtest::Pump(60);
     EXPECT_EQ("", Utf8(emergency->GetValue()));
+    ASSERT_EQ(2u, script.Dialogs().size());
+    EXPECT_EQ(0u, script.Message(0).find(full)) << script.Message(0);
+    EXPECT_EQ(0u, script.Message(1).find(full)) << script.Message(1);
     EXPECT_EQ(before, std::string(reinterpret_cast<const char*>(config->GetMainBlock()), kMainSize));
     std::string why;
     EXPECT_TRUE(Store().CheckInvariants(&why)) << why;
+}
+
+// "Neu" on a number that is taken: the message comes while the real dialog
+// is still open, the typed number stays there (selected) for correction, and
+// the corrected number is taken.
+TEST_F(ExtensionsPageTest, NewExtensionDialogStaysOpenOnADuplicateWithTheInputKept)
+{
+    auto clickOk = [](wxDialog* dialog) {
+        wxWindow* ok = dialog->FindWindow(wxID_OK);
+        ASSERT_NE(nullptr, ok);
+        wxCommandEvent event(wxEVT_BUTTON, wxID_OK);
+        event.SetEventObject(ok);
+        ok->GetEventHandler()->ProcessEvent(event);
+        bvtest::Pump(60);
+    };
+    bool openAfterRefusal = false, closedAtTheEnd = false;
+    wxString keptNumber, keptPort;
+    long selectedFrom = -1, selectedTo = -1;
+    DialogScript script;
+    script.Then([&](wxDialog* dialog) {
+        dialog->CallAfter([&, dialog] {
+            auto* number = Find<wxTextCtrl>(dialog, NewExtensionDialog::kIdNumber);
+            auto* port = Find<wxComboBox>(dialog, NewExtensionDialog::kIdPort);
+            port->SetStringSelection(wxT("Analog 1"));
+            bvtest::TypeInto(number, wxT("21"));
+            clickOk(dialog);
+            openAfterRefusal = dialog->IsModal() && dialog->IsShown();
+            keptNumber = number->GetValue();
+            keptPort = port->GetValue();
+            number->GetSelection(&selectedFrom, &selectedTo);
+            // Typing replaces the selected number.
+            bvtest::TypeInto(number, wxT("26"));
+            clickOk(dialog);
+            closedAtTheEnd = !dialog->IsModal();
+            if (dialog->IsModal())
+                dialog->EndModal(wxID_CANCEL);
+        });
+        return int(wxID_NONE);  // the dialog runs for real
+    });
+    script.Answer(wxID_OK);  // "Diese Durchwahl ist bereits belegt."
+    Click(ExtensionsPage::kIdNew);
+    EXPECT_EQ(0u, script.Pending());
+    ASSERT_EQ(2u, script.Dialogs().size());
+    EXPECT_EQ("Diese Durchwahl ist bereits belegt.", script.Message(1));
+    EXPECT_TRUE(openAfterRefusal);
+    EXPECT_EQ(wxT("21"), keptNumber);
+    EXPECT_EQ(wxT("Analog 1"), keptPort);
+    EXPECT_EQ(0, selectedFrom);
+    EXPECT_EQ(2, selectedTo);
+    EXPECT_TRUE(closedAtTheEnd);
+    EXPECT_TRUE(Store().HasEntry("26", 2, 1));
+    EXPECT_GE(RowOf("26"), 0);
 }
 
 TEST(ExtensionsPageNoStore, Type1027ShowsANoticeAndLeavesTheRecordAlone)

@@ -6,7 +6,10 @@
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/grid.h>
+#include <wx/stattext.h>
+#include <algorithm>
 
+#include "pages/base/input_hint.h"
 #include "pages/number_list_page.h"
 #include "test_pbx_util.h"
 
@@ -206,19 +209,104 @@ TEST_F(NumberListTest, DeletingWholeRowsMovesTheRestUp)
     EXPECT_EQ("01905", saved->GetDialPlanStore().GetBlockedNumber(6));
 }
 
-TEST_F(NumberListTest, AFullStoreShowsTheStoredNumber)
+// A number the full store cannot take never vanishes without a word: the
+// row shows the stored number again, a message says how much room is left,
+// and the line below the grid shows how full the store is.
+TEST_F(NumberListTest, AFullStoreRefusesANumberWithAMessageNamingTheRoomLeft)
 {
     Store().SetSpeedDial(1, "0711");
     FillStore(Store());
     Build<SpeedDialPage>();
-    Edit(1, 0, wxT("0987654321012"));
-    EXPECT_EQ("0711", Cell(1, 0));
-    EXPECT_EQ("0711", Store().GetSpeedDial(1));
+    auto* fill = dynamic_cast<wxStaticText*>(page->FindWindow(wxT("storeFill")));
+    ASSERT_NE(nullptr, fill);
+    EXPECT_EQ("Wählplan-Speicher: voll", Utf8(fill->GetLabel()));
+    const std::string full = "Der Wählplan-Speicher der Telefonanlage ist voll: Die Eingabe wurde nicht übernommen.\n"
+                             "Es ist kein Platz mehr frei.\n"
+                             "Löschen Sie nicht mehr benötigte Kurzwahlen, Sperrnummern, MSNs oder Durchwahlen, um "
+                             "Platz zu schaffen.";
+    {
+        DialogScript script;
+        script.Answer(wxID_OK);
+        Edit(1, 0, wxT("0987654321012"));
+        bvtest::Pump(60);
+        EXPECT_EQ("0711", Cell(1, 0));
+        EXPECT_EQ("0711", Store().GetSpeedDial(1));
+        ASSERT_EQ(1u, script.Dialogs().size());
+        EXPECT_EQ(full, script.Message(0));
+        EXPECT_TRUE(script.Dialogs()[0].style & wxICON_WARNING);
+    }
     const int row = 99;  // FillStore leaves the last slots empty only when it stopped early
     const std::string stored = Store().GetSpeedDial(row);
-    Edit(row, 0, wxT("0987654321013"));
-    EXPECT_EQ(stored, Cell(row, 0));
-    EXPECT_EQ(stored.empty(), grid->IsReadOnly(row, 1));
+    {
+        DialogScript script;
+        script.Answer(wxID_OK);
+        Edit(row, 0, wxT("0987654321013"));
+        bvtest::Pump(60);
+        EXPECT_EQ(stored, Cell(row, 0));
+        EXPECT_EQ(stored.empty(), grid->IsReadOnly(row, 1));
+        EXPECT_EQ(1u, script.Dialogs().size());
+    }
+
+    // Deleting a number makes room: the line and the message follow.
+    {
+        DialogScript script;
+        Edit(1, 0, wxEmptyString);
+        EXPECT_TRUE(script.Dialogs().empty());
+    }
+    const DialPlanStore::Room room = Store().GetRoom();
+    ASSERT_GT(room.LongestNewString(), 0u);
+    EXPECT_EQ(wxString::Format(wxT("Wählplan-Speicher: %u %% belegt"), room.PercentUsed()), fill->GetLabel());
+    const unsigned longest = std::min<unsigned>(room.LongestNewString(), DialPlanStore::kMaxNumberLength);
+    if (longest < unsigned(DialPlanStore::kMaxNumberLength)) {
+        DialogScript script;
+        script.Answer(wxID_OK);
+        Edit(1, 0, wxString(wxT('5'), longest + 1));
+        bvtest::Pump(60);
+        ASSERT_EQ(1u, script.Dialogs().size());
+        EXPECT_NE(std::string::npos,
+                  script.Message(0).find("eine neue Rufnummer darf höchstens " + std::to_string(longest) + " Ziffern"))
+            << script.Message(0);
+    }
+    DialogScript quiet;
+    Edit(1, 0, wxString(wxT('5'), longest));
+    EXPECT_EQ(std::string(longest, '5'), Store().GetSpeedDial(1));
+    EXPECT_TRUE(quiet.Dialogs().empty());
+}
+
+// A number cell takes no more digits than the store's numbers have: typing
+// stops there with a hint, and a longer pasted number is refused with a
+// message; both pages alike.
+TEST_F(NumberListTest, NumberCellsStopAtTheStoresNumberLength)
+{
+    const std::string longest(DialPlanStore::kMaxNumberLength, '1');
+    Build<BlockedNumbersPage>();
+    grid->SetGridCursor(3, 0);
+    grid->SetFocus();
+    bvtest::Pump(60);
+    HideInputHint();
+    wxUIActionSimulator sim;
+    sim.Text((longest + "2345").c_str());
+    bvtest::Pump(150);
+    ASSERT_TRUE(grid->IsCellEditControlShown());
+    EXPECT_EQ(wxString::Format(wxT("Nur Ziffern, höchstens %d."), DialPlanStore::kMaxNumberLength),
+              CurrentInputHint());
+    sim.Char(WXK_RETURN);
+    bvtest::Pump(100);
+    EXPECT_EQ(longest, Cell(3, 0));
+    EXPECT_EQ(longest, Store().GetBlockedNumber(3));
+
+    host->Leave(page);
+    Build<SpeedDialPage>();
+    DialogScript script;
+    script.Answer(wxID_OK);
+    Edit(4, 0, wxString::FromUTF8((longest + "2").c_str()));
+    bvtest::Pump(60);
+    EXPECT_EQ("", Cell(4, 0));
+    EXPECT_EQ("", Store().GetSpeedDial(4));
+    ASSERT_EQ(1u, script.Dialogs().size());
+    EXPECT_EQ("Eine Rufnummer darf höchstens " + std::to_string(DialPlanStore::kMaxNumberLength) +
+                  " Ziffern haben. Änderung nicht durchgeführt.",
+              script.Message(0));
 }
 
 TEST(NumberListNoStore, Type1027ShowsANotice)

@@ -10,6 +10,7 @@
 
 #include "config/report.h"
 #include "pages/base/cell_editors.h"
+#include "pages/base/input_hint.h"
 #include "pages/base/money_text.h"
 #include "pages/pbx_settings_page.h"
 #include "test_pbx_util.h"
@@ -151,11 +152,28 @@ TEST_F(PbxSettingsPageTest, CreateRenameAndDeleteMsns)
     bvtest::Click(Find<wxCheckBox>(page, PbxSettingsPage::kIdBusy));
     EXPECT_EQ(1u, Store().GetMsnBusy("3344"));
 
-    // Prefix conflicts are refused silently; the new row goes away again.
-    for (const wxChar* text : {wxT("33"), wxT("33445"), wxT("3344")}) {
-        NewMsn(text);
-        EXPECT_EQ((V{"3344"}), StoredMsns()) << Utf8(text);
-        EXPECT_EQ((V{"3344"}), ListTexts()) << Utf8(text);
+    // Prefix conflicts and a second 3344 are refused with a message naming
+    // the rule; the new row goes away again.
+    const struct
+    {
+        const wchar_t* text;
+        const char* message;
+    } conflicts[] = {
+        {L"33", "Die MSN 33 überschneidet sich mit der MSN 3344: Keine MSN darf mit einer anderen beginnen. "
+                "Änderung nicht durchgeführt."},
+        {L"33445", "Die MSN 33445 überschneidet sich mit der MSN 3344: Keine MSN darf mit einer anderen "
+                   "beginnen. Änderung nicht durchgeführt."},
+        {L"3344", "Diese MSN gibt es bereits. Änderung nicht durchgeführt."},
+    };
+    for (const auto& c : conflicts) {
+        SCOPED_TRACE(Utf8(c.text));
+        DialogScript script;
+        script.Answer(wxID_OK);
+        NewMsn(c.text);
+        EXPECT_EQ((V{"3344"}), StoredMsns());
+        EXPECT_EQ((V{"3344"}), ListTexts());
+        ASSERT_EQ(1u, script.Dialogs().size());
+        EXPECT_EQ(c.message, script.Message(0));
     }
     // "&Neu" and Escape: the empty row is removed, the store unchanged.
     NewMsn(wxString(), true);
@@ -276,6 +294,8 @@ TEST_F(PbxSettingsPageTest, OperatorExtensionsAreListedOnAPointToPointLine)
 
 TEST_F(PbxSettingsPageTest, PinIsEnteredTwice)
 {
+    const char* const kKeypad = "Eine PIN besteht aus Zeichen, die ein Telefon wählen kann: Ziffern 0 bis 9, * und #. "
+                                "Änderung nicht durchgeführt.";
     Build();
     struct Case
     {
@@ -289,10 +309,12 @@ TEST_F(PbxSettingsPageTest, PinIsEnteredTwice)
         {{"12"}, "Die PIN muss aus mindestens vier Zeichen bestehen. Änderung nicht durchgeführt.", "1234"},
         {{nullptr}, nullptr, "1234"},
         {{"9999", nullptr}, nullptr, "1234"},
-        // Characters cp1252 lacks would arrive as '?': refused, not changed.
-        {{"12\u0142" "4"}, "Die PIN enthält ein Zeichen, das das Gerät nicht speichern kann. Änderung nicht "
-                            "durchgeführt.", "1234"},
-        {{"\u20AC\u00E4" "12", "\u20AC\u00E4" "12"}, nullptr, "\x80\xE4" "12"},  // the euro sign is cp1252
+        // A PIN is dialled on a telephone: digits, star and hash only.
+        {{"12ab"}, kKeypad, "1234"},
+        {{"12\u0142" "4"}, kKeypad, "1234"},
+        {{"\u20AC\u00E4" "12"}, kKeypad, "1234"},
+        {{"12 4"}, kKeypad, "1234"},
+        {{"*#09", "*#09"}, nullptr, "*#09"},
     };
     EXPECT_EQ("3952", Store().GetPin());
     for (const Case& c : cases) {
@@ -333,6 +355,42 @@ TEST_F(PbxSettingsPageTest, PinIsEnteredTwice)
 
     auto saved = SaveAndReload(*config, "pin");
     EXPECT_EQ("1234", saved->GetDialPlanStore().GetPin());
+}
+
+// Typed for real: the PIN field refuses what a keypad cannot dial and says
+// what it takes.
+TEST_F(PbxSettingsPageTest, PinFieldTakesOnlyKeypadCharactersAndHintsAtTheRule)
+{
+    Build();
+    wxString typed, hint, tip;
+    DialogScript script;
+    script.Then([&](wxDialog* dialog) {
+        dialog->Show();
+        bvtest::Pump(100);
+        wxTextCtrl* field = nullptr;
+        for (wxWindow* child : dialog->GetChildren())
+            if (auto* text = dynamic_cast<wxTextCtrl*>(child))
+                field = text;
+        if (!field)
+            return int(wxID_CANCEL);
+        field->SetFocus();
+        field->Clear();
+        HideInputHint();
+        bvtest::TypeInto(field, wxT("1a2#b*5"));
+        typed = field->GetValue();
+        hint = CurrentInputHint();
+        tip = field->GetToolTipText();
+        dialog->Hide();
+        dialog->TransferDataFromWindow();
+        return int(wxID_OK);
+    });
+    script.Type(wxT("12#*"));
+    Click(PbxSettingsPage::kIdPin);
+    EXPECT_EQ(0u, script.Pending());
+    EXPECT_EQ(wxT("12#*"), typed);
+    EXPECT_EQ(wxT("Nur Ziffern und die Zeichen * #, höchstens 4."), hint);
+    EXPECT_EQ(hint, tip);
+    EXPECT_EQ("12#*", Store().GetPin());
 }
 
 TEST_F(PbxSettingsPageTest, APinTheStoreRefusesIsReported)
@@ -466,12 +524,15 @@ TEST_F(PbxSettingsPageTest, SettingsCheckBoxesAndPulsePrice)
     EXPECT_EQ(!busBefore, saved->GetRouterFlag(rflag::deactivateBus));
 }
 
-TEST_F(PbxSettingsPageTest, AFullStoreKeepsTheStoredState)
+TEST_F(PbxSettingsPageTest, AFullStoreKeepsTheStoredStateAndSaysSo)
 {
     FillStore(Store());
     Build();
     const long count = msns->GetItemCount();
     const std::string before(reinterpret_cast<const char*>(config->GetMainBlock()), kMainSize);
+    const std::string full = "Der Wählplan-Speicher der Telefonanlage ist voll: Die Eingabe wurde nicht übernommen.";
+    DialogScript script;
+    script.Answer(wxID_OK).Answer(wxID_OK).Answer(wxID_OK);
     NewMsn(wxT("123456789012"));
     EXPECT_EQ(count, msns->GetItemCount());
     // Renaming into a full store keeps the old MSN.
@@ -489,6 +550,9 @@ TEST_F(PbxSettingsPageTest, AFullStoreKeepsTheStoredState)
     host->Leave(page);
     EXPECT_EQ("", Utf8(main->GetValue()));
     EXPECT_EQ("", Store().GetMainNumber());
+    ASSERT_EQ(3u, script.Dialogs().size());
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(0u, script.Message(i).find(full)) << script.Message(i);
 }
 
 TEST(PbxSettingsPageNoStore, Type1027ShowsANotice)

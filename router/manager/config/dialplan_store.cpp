@@ -526,6 +526,48 @@ bool DialPlanStore::CheckInvariants(std::string* why) const
     return Impl(*this).Validate(true, why);
 }
 
+DialPlanStore::Room DialPlanStore::GetRoom() const
+{
+    Room room;
+    Impl m(*this);
+    if (!m.Ok() || !m.Validate(false, nullptr))
+        return room;
+    room.heapWords = m.heapWords;
+    room.nodes = unsigned(m.NodeCount());
+    const unsigned used = m.W(m.HeapUsedPos());
+    // Intern keeps the heap's last word free (used + length / 2 + 1 must stay
+    // below the heap size).
+    room.heapWordsFree = used + 1 < m.heapWords ? m.heapWords - used - 1 : 0;
+    unsigned free = 0;
+    m.Walk(m.W(m.FreePos()), [&](std::uint16_t) {
+        ++free;
+        return true;
+    });
+    const unsigned highWater = m.W(m.HighWaterPos());
+    if (highWater < m.poolWords)
+        free += (m.poolWords - highWater) / 4;
+    room.nodesFree = std::min(free, room.nodes);
+    return room;
+}
+
+unsigned DialPlanStore::Room::LongestNewString() const
+{
+    // A string of length L takes L / 2 + 1 words (a length byte, the
+    // characters, a pad byte for even lengths) and one node.
+    if (nodesFree == 0 || heapWordsFree == 0)
+        return 0;
+    return std::min(2 * (heapWordsFree - 1) + 1, 255u);
+}
+
+unsigned DialPlanStore::Room::PercentUsed() const
+{
+    if (heapWords == 0 || nodes == 0 || LongestNewString() == 0)
+        return 100;
+    const unsigned heapUsed = 100 * (heapWords - heapWordsFree) / heapWords;
+    const unsigned nodesUsed = 100 * (nodes - nodesFree) / nodes;
+    return std::min(std::max(heapUsed, nodesUsed), 99u);
+}
+
 std::uint16_t DialPlanStore::Word(std::size_t index) const
 {
     Impl m(*this);

@@ -77,6 +77,27 @@ public:
     DialPlanStore(std::uint8_t* block, std::size_t size, const Geometry& geometry,
                   bool* modified = nullptr);
 
+    // The longest number the pages let the user type into the store's slots
+    // and lists (digits). The device dials no longer numbers; a longer number
+    // already in a block is kept and shown as it is.
+    static constexpr int kMaxNumberLength = 20;
+
+    // How much room the store has left for new numbers and list entries.
+    struct Room
+    {
+        unsigned heapWordsFree = 0;  // string heap words a new string may still use
+        unsigned heapWords = 0;
+        unsigned nodesFree = 0;      // nodes of the pool not in use
+        unsigned nodes = 0;
+        // The longest new string that fits (0: none), whatever it is used for.
+        unsigned LongestNewString() const;
+        // The fuller of heap and pool, in whole percent (100 when nothing
+        // new fits).
+        unsigned PercentUsed() const;
+    };
+    // All zero for an empty view or a block that fails the check.
+    Room GetRoom() const;
+
     bool HasBlock() const { return m_block != nullptr; }
     // Whether the block passes the structural check (see above).
     bool IsUsable() const;

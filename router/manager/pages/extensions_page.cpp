@@ -141,6 +141,10 @@ wxSizer* ExtensionsPage::BuildExtensionGroup()
     buttons->Add(new wxButton(box, kIdNew, BV_TR("&Neu")), 1, wxALL, 3);
     buttons->Add(new wxButton(box, kIdDelete, BV_TR("&Löschen")), 1, wxALL, 3);
     group->Add(buttons, 0, wxEXPAND);
+    // How full the dial-plan store is: every extension takes room in it.
+    fill = new wxStaticText(box, wxID_ANY, StoreFillText(config));
+    fill->SetName(wxT("storeFill"));
+    group->Add(fill, 0, wxLEFT | wxRIGHT | wxBOTTOM, 3);
     return group;
 }
 
@@ -184,7 +188,7 @@ wxSizer* ExtensionsPage::BuildOptionGroups()
                       wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     emergency = new wxTextCtrl(misc->GetStaticBox(), kIdEmergency, wxEmptyString, wxDefaultPosition,
                                wxSize(TextWidth(this, wxT("0000000000")), -1), 0,
-                               NumericFilterValidator(wxFILTER_DIGITS));
+                               DigitsValidator(DialPlanStore::kMaxNumberLength));
     emergencyRow->Add(emergency, 1, wxALIGN_CENTER_VERTICAL);
     misc->Add(emergencyRow, 0, wxEXPAND | kCell, 2);
     return grid;
@@ -389,8 +393,23 @@ void ExtensionsPage::WriteFlags()
     bool refused = false;
     for (long i : Selected())
         refused |= !Store().SetExtensionFlags(rows[i].number, word);
-    if (refused)
+    if (refused) {
         ShowSelection();
+        ReportStoreFull(this, config);
+    }
+    ShowFill();
+}
+
+bool ExtensionsPage::TransferDataToWindow()
+{
+    ShowFill();
+    return ConfigPage::TransferDataToWindow();
+}
+
+void ExtensionsPage::ShowFill()
+{
+    if (fill)
+        fill->SetLabel(StoreFillText(config));
 }
 
 void ExtensionsPage::OnFlag(wxCommandEvent&)
@@ -433,6 +452,9 @@ void ExtensionsPage::OnEmergency(wxCommandEvent& event)
         refused |= !Store().SetTextAttribute(rows[i].number, DialPlanStore::kAttrEmergency, text);
     if (refused && selected.size() == 1)
         ShowEmergency(rows[selected[0]].number, true);
+    if (refused)
+        CallAfter([this] { ReportStoreFull(this, config); });
+    ShowFill();
 }
 
 void ExtensionsPage::OnOutgoingMsn(wxCommandEvent& event)
@@ -445,8 +467,11 @@ void ExtensionsPage::OnOutgoingMsn(wxCommandEvent& event)
     bool refused = false;
     for (long i : Selected())
         refused |= !Store().SetTextAttribute(rows[i].number, DialPlanStore::kAttrOutgoingMsn, StoreBytes(text));
-    if (refused)
+    if (refused) {
         ShowSelection();
+        ReportStoreFull(this, config);
+    }
+    ShowFill();
 }
 
 // ---- List events -----------------------------------------------------------------
@@ -493,10 +518,13 @@ void ExtensionsPage::ChangePort(long index, const wxString& portName)
         }
         if (moved)
             row.port = port;
+        else
+            CallAfter([this] { ReportStoreFull(this, config); });
     }
     // The cell shows the port the store holds (a refused change keeps it).
     list->SetItem(index, 1, config->GetPortName(row.port));
     ShowSelection();
+    ShowFill();
 }
 
 void ExtensionsPage::OnDiversionActivated(wxListEvent& event)
@@ -507,7 +535,7 @@ void ExtensionsPage::OnDiversionActivated(wxListEvent& event)
     wxString text = diversions->GetItemText(row, 1);
     if (text == NoTarget())
         text.clear();
-    new CellTextEditor(diversions, int(row), 1, text, true);
+    new CellTextEditor(diversions, int(row), 1, text, true, DialPlanStore::kMaxNumberLength);
 }
 
 void ExtensionsPage::OnDiversionEndEdit(wxListEvent& event)
@@ -538,13 +566,10 @@ void ExtensionsPage::SetDiversion(int type, const wxString& newText)
     if (newText == shown)
         return;
     const std::string text = StoreBytes(newText);
-    if (!IsDigits(text)) {
-        // The editor takes digits only; pasted text can still hold others.
-        // The cell keeps what is stored.
-        wxMessageBox(BV_TR("Eine Rufnummer darf nur aus Ziffern bestehen. Änderung nicht durchgeführt."),
-                     BV_CAPTION, wxOK | wxICON_WARNING, this);
+    // The editor takes digits only, no more than the store's numbers; pasted
+    // text can still hold others. The cell keeps what is stored.
+    if (!CheckStoreNumber(this, text))
         return;
-    }
     const std::string prefix = LineAccessPrefix();
     if (!text.empty() && !prefix.empty() && !BeginsWith(text, prefix)) {
         // An internal target must be one of the listed extensions.
@@ -560,8 +585,11 @@ void ExtensionsPage::SetDiversion(int type, const wxString& newText)
     for (long i : Selected())
         if (rows[i].number != text)  // never divert an extension to itself
             refused |= !Store().SetDiversion(rows[i].number, text, type);
-    if (refused)
+    if (refused) {
         ShowSelection();
+        ReportStoreFull(this, config);
+    }
+    ShowFill();
 }
 
 // ---- New and delete -------------------------------------------------------------
@@ -573,24 +601,39 @@ void ExtensionsPage::OnNew(wxCommandEvent&)
 
 void ExtensionsPage::NewExtension()
 {
-    int port = 0, kind = 0;
+    // The dialog stays open until its input is taken: the check refuses a
+    // conflicting number or one the full store cannot take with a message,
+    // and stores an accepted one.
     std::string number;
+    int kind = 0, port = 0;
+    bool added = false;
+    auto check = [&](wxWindow* dialog, const wxString& text, int p, int k) {
+        const std::string n = StoreBytes(text);
+        if (n.empty() || !CheckStoreNumber(dialog, n))
+            return false;
+        if (k < DialPlanStore::kExtension || (k != DialPlanStore::kRemoteConfig && p < 1))
+            return false;
+        if (!CheckNewExtension(dialog, n, k, p))
+            return false;
+        if (k == DialPlanStore::kRemoteConfig)
+            p = 0;
+        if (!Store().AddEntry(n, k, p)) {
+            ReportStoreFull(dialog, config);
+            return false;
+        }
+        number = n;
+        kind = k;
+        port = p;
+        added = true;
+        return true;
+    };
     {
-        NewExtensionDialog dialog(this, portNames, (Store().GetPbxFlags() & 1) != 0);
-        if (dialog.ShowModal() != wxID_OK)
-            return;
-        number = StoreBytes(dialog.GetNumber());
-        port = dialog.GetPort();
-        kind = dialog.GetKind();
+        NewExtensionDialog dialog(this, portNames, (Store().GetPbxFlags() & 1) != 0, DialPlanStore::kMaxNumberLength,
+                                  check);
+        dialog.ShowModal();
     }
-    if (number.empty() || !IsDigits(number) || kind < DialPlanStore::kExtension || (kind != 4 && port < 1))
+    if (!added)
         return;
-    if (!CheckNewExtension(number, kind, port))
-        return;
-    if (kind == DialPlanStore::kRemoteConfig)
-        port = 0;
-    if (!Store().AddEntry(number, kind, port))
-        return;  // the store is full: nothing was added
 
     const auto at = std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return r.number > number; });
     const long index = long(at - rows.begin());
@@ -604,13 +647,14 @@ void ExtensionsPage::NewExtension()
     list->EnsureVisible(index);
     list->SetFocus();
     ShowSelection();
+    ShowFill();
 }
 
-bool ExtensionsPage::CheckNewExtension(const std::string& number, int kind, int port)
+bool ExtensionsPage::CheckNewExtension(wxWindow* parent, const std::string& number, int kind, int port)
 {
     DialPlanStore& store = Store();
-    auto refuse = [this](const char* text) {
-        wxMessageBox(BV_TR(text), BV_CAPTION, wxOK | wxICON_WARNING, this);
+    auto refuse = [parent](const char* text) {
+        wxMessageBox(BV_TR(text), BV_CAPTION, wxOK | wxICON_WARNING, parent);
         return false;
     };
     std::vector<std::string> numbers;
@@ -662,6 +706,7 @@ void ExtensionsPage::DeleteSelected()
     }
     ready = true;
     ShowSelection();
+    ShowFill();
 }
 
 } // namespace bv

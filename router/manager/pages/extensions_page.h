@@ -3,7 +3,8 @@
 // rings on, and their options. Several extensions can be selected at once;
 // an option change then goes to all of them. Every change is written into the
 // dial-plan store at once; when the store refuses (full), the page shows the
-// stored state again.
+// stored state again and a message says how much room is left. Below the
+// extension list a line shows how full the store is.
 #include <string>
 #include <vector>
 #include <wx/arrstr.h>
@@ -12,6 +13,7 @@
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "pages/base/config_page.h"
@@ -51,6 +53,10 @@ public:
     ExtensionsPage(wxWindow* parent, DeviceConfig* config);
     ~ExtensionsPage() override;
 
+    // Brings the line that shows how full the store is up to date (the
+    // other telephone-system pages change the store too).
+    bool TransferDataToWindow() override;
+
     const std::vector<Row>& GetRows() const { return rows; }
     // Whether the page edits the store (false: it shows a notice only).
     bool IsEditable() const { return list != nullptr; }
@@ -71,7 +77,8 @@ private:
     std::uint32_t ComposeFlags() const;
     void WriteFlags();
     void NewExtension();
-    bool CheckNewExtension(const std::string& number, int kind, int port);
+    bool CheckNewExtension(wxWindow* parent, const std::string& number, int kind, int port);
+    void ShowFill();
     void DeleteSelected();
     void ChangePort(long row, const wxString& portName);
     void SetDiversion(int type, const wxString& text);
@@ -100,6 +107,7 @@ private:
     wxTextCtrl* emergency = nullptr;
     wxListCtrl* diversions = nullptr;
     wxListBox* outgoingMsn = nullptr;
+    wxStaticText* fill = nullptr;
 
     wxDECLARE_EVENT_TABLE();
 };

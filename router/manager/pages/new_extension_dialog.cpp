@@ -1,5 +1,7 @@
 #include "pages/new_extension_dialog.h"
 
+#include <utility>
+
 #include <wx/combobox.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -12,10 +14,11 @@
 
 namespace bv {
 
-NewExtensionDialog::NewExtensionDialog(wxWindow* parent, const wxArrayString& portNames, bool pointToPoint)
+NewExtensionDialog::NewExtensionDialog(wxWindow* parent, const wxArrayString& portNames, bool pointToPoint,
+                                       int maxLength, Check check)
     : wxDialog(parent, wxID_ANY, BV_TR("Neue Durchwahl anlegen"), wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
-      portNames(portNames)
+      portNames(portNames), check(std::move(check))
 {
     portName = portNames.IsEmpty() ? wxString() : portNames[0];
     kindName = GetEntryKindName(2);
@@ -33,7 +36,7 @@ NewExtensionDialog::NewExtensionDialog(wxWindow* parent, const wxArrayString& po
     label(BV_TRN("&Durchwahl"));
     // Digits only: a dial string of the plan.
     grid->Add(new wxTextCtrl(this, kIdNumber, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
-                             RequiredTextValidator(wxFILTER_DIGITS, &number)),
+                             RequiredTextValidator(wxFILTER_DIGITS, &number, maxLength)),
               0, wxEXPAND);
     label(BV_TRN("&Anschluss"));
     grid->Add(new wxComboBox(this, kIdPort, portName, wxDefaultPosition, wxDefaultSize, portNames,
@@ -50,6 +53,20 @@ NewExtensionDialog::NewExtensionDialog(wxWindow* parent, const wxArrayString& po
     SetSizerAndFit(sizer);
     CentreOnParent();
     FindWindow(kIdNumber)->SetFocus();
+}
+
+bool NewExtensionDialog::TransferDataFromWindow()
+{
+    if (!wxDialog::TransferDataFromWindow())
+        return false;
+    if (!check || check(this, number, GetPort(), GetKind()))
+        return true;
+    // Refused: the input stays for correction.
+    if (wxTextCtrl* field = wxDynamicCast(FindWindow(kIdNumber), wxTextCtrl)) {
+        field->SetFocus();
+        field->SelectAll();
+    }
+    return false;
 }
 
 int NewExtensionDialog::GetPort() const

@@ -11,6 +11,7 @@
 #include "config/bvtext.h"
 #include "config/device_config.h"
 #include "config/dialplan_store.h"
+#include "pages/base/validators.h"
 #include "pages/pbx_page_util.h"
 
 namespace bv {
@@ -20,7 +21,10 @@ namespace bv {
 void DigitCellEditor::Create(wxWindow* parent, wxWindowID id, wxEvtHandler* evtHandler)
 {
     wxGridCellTextEditor::Create(parent, id, evtHandler);
-    Text()->SetValidator(wxTextValidator(wxFILTER_DIGITS));
+    // Digits only, no more than the store's numbers take; a refused key
+    // shows what the cell takes. (The toolkit's own length limit would cut
+    // a longer stored number when the editor opens.)
+    Text()->SetValidator(DigitsValidator(DialPlanStore::kMaxNumberLength));
 }
 
 bool DigitCellEditor::IsAcceptedKey(wxKeyEvent& event)
@@ -87,12 +91,29 @@ NumberListPage::NumberListPage(wxWindow* parent, DeviceConfig* config, const wxS
     wxStaticBoxSizer* box = MakeTitledGroup(this, title, wxVERTICAL);
     grid = new NumberListGrid(box->GetStaticBox(), rows);
     box->Add(grid, 1, wxEXPAND | wxALL, 2);
+    // How full the dial-plan store is: every number here takes room in it.
+    fill = new wxStaticText(box->GetStaticBox(), wxID_ANY, StoreFillText(config));
+    fill->SetName(wxT("storeFill"));
+    box->Add(fill, 0, wxLEFT | wxRIGHT | wxBOTTOM, 4);
     page->Add(box, 1, wxEXPAND | wxALL, 2);
     SetSizer(page);
     Layout();
     // The grid offers every key to its parent before it handles it itself.
     box->GetStaticBox()->Bind(wxEVT_KEY_DOWN, &NumberListPage::OnGridKey, this);
     Bind(wxEVT_GRID_CELL_CHANGED, &NumberListPage::OnCellChanged, this);
+}
+
+bool NumberListPage::TransferDataToWindow()
+{
+    // The other telephone-system pages use the same store.
+    ShowFill();
+    return ConfigPage::TransferDataToWindow();
+}
+
+void NumberListPage::ShowFill()
+{
+    if (fill)
+        fill->SetLabel(StoreFillText(config));
 }
 
 void NumberListPage::Fill()
@@ -146,13 +167,25 @@ void NumberListPage::NumberChanged(int row)
     if (!number.empty())
         grid->SetCellValue(row, 1, ReadName(number));  // a known number brings its name
     grid->SetReadOnly(row, 1, number.empty());
-    if (IsDigits(bytes) && SetSlot(row, bytes))
-        return;
-    // Refused (store full, or not a dial string): show what the slot holds.
-    const wxString stored = StoreText(GetSlot(row));
-    grid->SetCellValue(row, 0, stored);
-    grid->SetCellValue(row, 1, stored.empty() ? oldName : ReadName(stored));
-    grid->SetReadOnly(row, 1, stored.empty());
+    // A pasted text can hold what the keyboard filter keeps out.
+    const bool typedOk = bytes == GetSlot(row) ||
+                         (IsDigits(bytes) && bytes.size() <= std::size_t(DialPlanStore::kMaxNumberLength));
+    const bool stored = typedOk && SetSlot(row, bytes);
+    if (!stored) {
+        // Refused: the row shows what the slot holds, and the message says
+        // why once the grid has finished the edit.
+        const wxString kept = StoreText(GetSlot(row));
+        grid->SetCellValue(row, 0, kept);
+        grid->SetCellValue(row, 1, kept.empty() ? oldName : ReadName(kept));
+        grid->SetReadOnly(row, 1, kept.empty());
+        CallAfter([this, typedOk, bytes] {
+            if (!typedOk)
+                CheckStoreNumber(this, bytes);
+            else
+                ReportStoreFull(this, config);
+        });
+    }
+    ShowFill();
 }
 
 void NumberListPage::NameChanged(int row)
@@ -218,6 +251,7 @@ bool NumberListPage::DeleteSelection()
     }
     ReloadNames();
     grid->EndBatch();
+    ShowFill();
     return true;
 }
 

@@ -7,9 +7,12 @@
 // follows its number into any configuration.
 //
 // Every edit goes to the store at once. A number the store refuses (full) is
-// not kept: the row shows the stored number again.
+// not kept: the row shows the stored number again and a message says how much
+// room is left. Below the grid a line shows how full the store is. Numbers
+// take digits only, at most DialPlanStore::kMaxNumberLength of them.
 #include <string>
 #include <wx/grid.h>
+#include <wx/stattext.h>
 
 #include "pages/base/config_page.h"
 
@@ -50,6 +53,9 @@ public:
     NumberListGrid* GetGrid() const { return grid; }
     int GetRowCount() const { return rowCount; }
 
+    // Also shows how full the store is (the other pages change it too).
+    bool TransferDataToWindow() override;
+
 protected:
     // title: tree label and group title; group: the settings group of the
     // names ("/Kurzwahlen").
@@ -65,6 +71,7 @@ private:
     wxString ReadName(const wxString& number) const;
     void WriteName(const wxString& number, const wxString& name);
     void ShowStoredRow(int row);
+    void ShowFill();
     void NumberChanged(int row);
     void NameChanged(int row);
     bool DeleteSelection();
@@ -75,6 +82,7 @@ private:
     wxString group;
     int rowCount;
     NumberListGrid* grid = nullptr;
+    wxStaticText* fill = nullptr;
 };
 
 class SpeedDialPage : public NumberListPage

@@ -9,6 +9,14 @@
 
 namespace bv {
 
+namespace {
+
+// The record keeps 14 characters of each number: the fields take no more, so
+// what they show is what is stored, saved and sent.
+constexpr int kMaxDigits = int(kPstringMaxChars);
+
+} // namespace
+
 wxBEGIN_EVENT_TABLE(NumbersPage, ConfigPage)
     EVT_TEXT(NumbersPage::kIdAreaCode, NumbersPage::OnText)
     EVT_TEXT(NumbersPage::kIdContractNumber, NumbersPage::OnText)
@@ -41,7 +49,7 @@ NumbersPage::NumbersPage(wxWindow* parent, DeviceConfig* config) : ConfigPage(pa
     for (const Row& row : rows) {
         AddLabel(grid, box, row.label);
         wxTextCtrl* text =
-            new wxTextCtrl(box, row.id, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, DigitsValidator(16));
+            new wxTextCtrl(box, row.id, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, DigitsValidator(kMaxDigits));
         text->ChangeValue(row.value);
         grid->Add(text, 0, wxEXPAND | wxALL, 3);
     }

@@ -1,5 +1,7 @@
 #include "pages/pbx_page_util.h"
 
+#include <algorithm>
+#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -58,6 +60,49 @@ void BuildStoreNotice(wxWindow* page, const DeviceConfig* config, const wxString
     sizer->Add(group, 0, wxEXPAND | wxALL, 2);
     page->SetSizer(sizer);
     page->Layout();
+}
+
+wxString StoreFullMessage(const DeviceConfig* config)
+{
+    const DialPlanStore::Room room = config ? config->GetDialPlanStore().GetRoom() : DialPlanStore::Room();
+    const unsigned longest = std::min<unsigned>(room.LongestNewString(), DialPlanStore::kMaxNumberLength);
+    const wxString left = longest == 0
+        ? BV_TR("Es ist kein Platz mehr frei.")
+        : wxString::Format(BV_TR("Noch frei: %u %% des Speichers; eine neue Rufnummer darf höchstens %u Ziffern "
+                                 "haben, und es passen noch höchstens %u Einträge hinein."),
+                           100 - room.PercentUsed(), longest, room.nodesFree);
+    return BV_TR("Der Wählplan-Speicher der Telefonanlage ist voll: Die Eingabe wurde nicht übernommen.") +
+           wxT("\n") + left + wxT("\n") +
+           BV_TR("Löschen Sie nicht mehr benötigte Kurzwahlen, Sperrnummern, MSNs oder Durchwahlen, um Platz zu "
+                 "schaffen.");
+}
+
+void ReportStoreFull(wxWindow* parent, const DeviceConfig* config)
+{
+    wxMessageBox(StoreFullMessage(config), BV_CAPTION, wxOK | wxICON_WARNING, parent);
+}
+
+wxString StoreFillText(const DeviceConfig* config)
+{
+    const DialPlanStore::Room room = config ? config->GetDialPlanStore().GetRoom() : DialPlanStore::Room();
+    if (room.LongestNewString() == 0)
+        return BV_TR("Wählplan-Speicher: voll");
+    return wxString::Format(BV_TR("Wählplan-Speicher: %u %% belegt"), room.PercentUsed());
+}
+
+bool CheckStoreNumber(wxWindow* parent, const std::string& number)
+{
+    wxString problem;
+    if (!IsDigits(number))
+        problem = BV_TR("Eine Rufnummer darf nur aus Ziffern bestehen. Änderung nicht durchgeführt.");
+    else if (number.size() > std::size_t(DialPlanStore::kMaxNumberLength))
+        problem = wxString::Format(BV_TR("Eine Rufnummer darf höchstens %d Ziffern haben. Änderung nicht "
+                                         "durchgeführt."),
+                                   DialPlanStore::kMaxNumberLength);
+    if (problem.empty())
+        return true;
+    wxMessageBox(problem, BV_CAPTION, wxOK | wxICON_WARNING, parent);
+    return false;
 }
 
 std::string StoreBytes(const wxString& text) { return ToCp1252(text); }

@@ -24,6 +24,18 @@ bool HasEditableStore(const DeviceConfig* config);
 // saying why (no store for the type, or a damaged one).
 void BuildStoreNotice(wxWindow* page, const DeviceConfig* config, const wxString& title);
 
+// When the store refuses an input for want of room: a message box saying so,
+// how much room is left and what to do.
+wxString StoreFullMessage(const DeviceConfig* config);
+void ReportStoreFull(wxWindow* parent, const DeviceConfig* config);
+// How full the store is, as the list pages show it below their lists.
+wxString StoreFillText(const DeviceConfig* config);
+
+// Checks a number typed into a field of the store (pasted text can get past
+// the keyboard filter): digits only, at most DialPlanStore::kMaxNumberLength
+// of them. On failure a message box names the rule and false is returned.
+bool CheckStoreNumber(wxWindow* parent, const std::string& number);
+
 // Store text (cp1252) to and from the controls.
 inline wxString StoreText(const std::string& bytes);
 std::string StoreBytes(const wxString& text);

@@ -41,14 +41,17 @@ std::uint32_t WithBit(std::uint32_t word, std::uint32_t bit, bool on)
 
 // ---- Validators -------------------------------------------------------------------
 
-wxBEGIN_EVENT_TABLE(MainNumberValidator, wxTextValidator)
+wxBEGIN_EVENT_TABLE(MainNumberValidator, DigitsValidator)
     EVT_KILL_FOCUS(MainNumberValidator::OnKillFocus)
 wxEND_EVENT_TABLE()
 
-MainNumberValidator::MainNumberValidator(DeviceConfig* config) : wxTextValidator(wxFILTER_DIGITS), config(config) {}
+MainNumberValidator::MainNumberValidator(DeviceConfig* config)
+    : DigitsValidator(DialPlanStore::kMaxNumberLength), config(config)
+{
+}
 
 MainNumberValidator::MainNumberValidator(const MainNumberValidator& other)
-    : wxTextValidator(other), config(other.config)
+    : DigitsValidator(other), config(other.config)
 {
 }
 
@@ -61,23 +64,44 @@ bool MainNumberValidator::TransferToWindow()
 
 bool MainNumberValidator::TransferFromWindow()
 {
+    Commit(false);
+    return true;
+}
+
+void MainNumberValidator::Commit(bool deferNotice)
+{
     wxTextCtrl* text = wxDynamicCast(GetWindow(), wxTextCtrl);
     if (!text)
-        return true;
+        return;
     const std::string number = StoreBytes(text->GetValue());
     DialPlanStore& store = config->GetDialPlanStore();
     if (number == store.GetMainNumber())
-        return true;
-    // A number the store cannot take (full, or not a dial string) is not
-    // kept in the field: it shows what the store holds.
-    if (!IsDigits(number) || !store.SetMainNumber(number))
-        text->ChangeValue(StoreText(store.GetMainNumber()));
-    return true;
+        return;
+    // A number the store cannot take (pasted other characters, too long, or
+    // the store is full) is not kept in the field: it shows what the store
+    // holds, and a message says why (after the focus has moved, when the
+    // field is being left).
+    const bool typedOk = IsDigits(number) && number.size() <= std::size_t(DialPlanStore::kMaxNumberLength);
+    if (typedOk && store.SetMainNumber(number))
+        return;
+    text->ChangeValue(StoreText(store.GetMainNumber()));
+    wxWindow* parent = text->GetParent();
+    DeviceConfig* record = config;
+    auto tell = [parent, record, typedOk, number] {
+        if (!typedOk)
+            CheckStoreNumber(parent, number);
+        else
+            ReportStoreFull(parent, record);
+    };
+    if (deferNotice)
+        CallAfter(tell);
+    else
+        tell();
 }
 
 void MainNumberValidator::OnKillFocus(wxFocusEvent& event)
 {
-    TransferFromWindow();
+    Commit(true);
     event.Skip();
 }
 
@@ -363,14 +387,14 @@ void PbxSettingsPage::OnMsnActivated(wxListEvent& event)
 {
     const long row = event.GetIndex();
     if (row >= 0)
-        new CellTextEditor(msnList, int(row), 0, msnList->GetItemText(row), true);
+        new CellTextEditor(msnList, int(row), 0, msnList->GetItemText(row), true, DialPlanStore::kMaxNumberLength);
 }
 
 void PbxSettingsPage::OnNewMsn(wxCommandEvent&)
 {
     const long row = msnList->InsertItem(msnList->GetItemCount(), wxEmptyString);
     SelectMsnRow(row);
-    new CellTextEditor(msnList, int(row), 0, wxEmptyString, false);
+    new CellTextEditor(msnList, int(row), 0, wxEmptyString, false, DialPlanStore::kMaxNumberLength);
 }
 
 void PbxSettingsPage::OnMsnEndEdit(wxListEvent& event)
@@ -390,27 +414,39 @@ void PbxSettingsPage::EditMsn(long row, const std::string& oldMsn, const std::st
         RemoveMsnRow(row);
         return;
     }
-    if (!IsDigits(newMsn)) {
-        // The editor takes digits only; pasted text can still hold others.
-        Info(this, BV_TRN("Eine Rufnummer darf nur aus Ziffern bestehen. Änderung nicht durchgeführt."));
+    // Refused: a new row goes away, an existing one keeps its MSN; the
+    // message names the rule.
+    auto refuse = [&](const wxString& message) {
         if (oldMsn.empty())
             msnList->DeleteItem(row);
         ShowMsn(SelectedMsnRow());
+        if (!message.empty())
+            wxMessageBox(message, BV_CAPTION, wxOK | wxICON_WARNING, this);
+    };
+    // The editor takes digits only, no more than the store's numbers;
+    // pasted text can still hold others.
+    if (!IsDigits(newMsn) || newMsn.size() > std::size_t(DialPlanStore::kMaxNumberLength)) {
+        refuse(wxString());
+        CheckStoreNumber(this, newMsn);
         return;
     }
-    bool refused = false;
     std::vector<std::string> msns;
     store.ListMsns(msns);
-    for (const std::string& m : msns)
-        if (m != oldMsn && (BeginsWith(m, newMsn) || BeginsWith(newMsn, m)))
-            refused = true;
-    if (!refused)
-        refused = oldMsn.empty() ? !store.AddMsn(newMsn) : !RenameMsn(oldMsn, newMsn);
-    if (refused) {
-        // Silently: a new row goes away, an existing one keeps its MSN.
-        if (oldMsn.empty())
-            msnList->DeleteItem(row);
-        ShowMsn(SelectedMsnRow());
+    for (const std::string& m : msns) {
+        if (m == newMsn) {
+            refuse(BV_TR("Diese MSN gibt es bereits. Änderung nicht durchgeführt."));
+            return;
+        }
+        if (m != oldMsn && (BeginsWith(m, newMsn) || BeginsWith(newMsn, m))) {
+            // The exchange could not tell the two apart while digits arrive.
+            refuse(wxString::Format(BV_TR("Die MSN %s überschneidet sich mit der MSN %s: Keine MSN darf mit "
+                                          "einer anderen beginnen. Änderung nicht durchgeführt."),
+                                    StoreText(newMsn), StoreText(m)));
+            return;
+        }
+    }
+    if (oldMsn.empty() ? !store.AddMsn(newMsn) : !RenameMsn(oldMsn, newMsn)) {
+        refuse(StoreFullMessage(config));
         return;
     }
     msnList->SetItemText(row, StoreText(newMsn));
@@ -493,8 +529,10 @@ void PbxSettingsPage::OnAssign(wxCommandEvent&)
     for (const std::string& n : wanted)
         if (std::find(before.begin(), before.end(), n) == before.end())
             ok &= store.AssignToMsn(msn, n);
-    if (!ok)
+    if (!ok) {
         ShowMsn(row);
+        ReportStoreFull(this, config);
+    }
 }
 
 void PbxSettingsPage::OnAssignedDoubleClick(wxCommandEvent&)
@@ -509,8 +547,10 @@ void PbxSettingsPage::OnBusy(wxCommandEvent& event)
         return;
     const std::string msn = StoreBytes(msnList->GetItemText(row));
     DialPlanStore& store = Store();
-    if (!store.SetMsnBusy(msn, WithBit(store.GetMsnBusy(msn), 1, event.IsChecked())))
+    if (!store.SetMsnBusy(msn, WithBit(store.GetMsnBusy(msn), 1, event.IsChecked()))) {
         busy->SetValue(store.GetMsnBusy(msn) & 1);
+        ReportStoreFull(this, config);
+    }
 }
 
 // ---- Line type and settings ------------------------------------------------------

@@ -21,9 +21,10 @@ namespace bv {
 
 class DialPlanStore;
 
-// The main number of a system line: digits only; stored when the page's data
-// is transferred and when the field loses the focus.
-class MainNumberValidator : public wxTextValidator
+// The main number of a system line: digits only, at most the store's number
+// length; stored when the page's data is transferred and when the field loses
+// the focus. A number the store cannot take is reported and not kept.
+class MainNumberValidator : public DigitsValidator
 {
 public:
     explicit MainNumberValidator(DeviceConfig* config);
@@ -36,13 +37,15 @@ public:
 
 private:
     void OnKillFocus(wxFocusEvent& event);
+    void Commit(bool deferNotice);
 
     DeviceConfig* config;
 
     wxDECLARE_EVENT_TABLE();
 };
 
-// The price of one charge pulse (pbxChargeUnit).
+// The price of one charge pulse (pbxChargeUnit), with the limits of the
+// pulse price on the charge page: 0,001 to 9,999.
 class PulsePriceValidator : public AmountValidator
 {
 public:
@@ -51,6 +54,7 @@ public:
     wxObject* Clone() const override { return new PulsePriceValidator(*this); }
     std::uint32_t getValue() override;
     void setValue(std::uint32_t value) override;
+    std::uint32_t GetMinimum() const override { return 1; }
 };
 
 class PbxSettingsPage : public ConfigPage

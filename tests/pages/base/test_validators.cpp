@@ -5,6 +5,7 @@
 #include <wx/textctrl.h>
 
 #include "app/modal_answer.h"
+#include "pages/base/input_hint.h"
 #include "pages/base/money_text.h"
 #include "pages/base/validators.h"
 #include "pages/page_test_util.h"
@@ -13,32 +14,42 @@ using namespace bv;
 
 namespace {
 
+// What the user is told about an input.
+enum Notice
+{
+    kQuiet,
+    kClamped,  // above the largest amount: clamped to it
+    kUnread,   // characters after the amount were not read
+};
+
 struct AmountCase
 {
     const wchar_t* text;
     std::uint32_t stored;
     const wchar_t* shown;
-    bool cut;  // above the largest amount: cut, and the user is told
+    Notice notice;
 };
 
 const AmountCase kAmountCases[] = {
-    {L"1,5", 1500, L"1,50", false},     {L"0,065", 65, L"0,065", false}, {L",5", 500, L"0,50", false},
-    {L"1,2345", 1234, L"1,234", false}, {L"9,999", 9999, L"9,999", false}, {L"10", 9990, L"9,99", true},
-    {L"12,5", 9990, L"9,99", true},     {L"1.5", 1000, L"1,00", false},  {L"abc", 0, L"0,00", false},
-    {L"", 0, L"0,00", false},           {L"0,06", 60, L"0,06", false},   {L"4294967297", 9990, L"9,99", true},
-    {L"0,0009", 0, L"0,00", false},     {L"1,5,7", 1500, L"1,50", false}, {L"10,000", 9990, L"9,99", true},
+    {L"1,5", 1500, L"1,50", kQuiet},     {L"0,065", 65, L"0,065", kQuiet},   {L",5", 500, L"0,50", kQuiet},
+    {L"1,2345", 1234, L"1,234", kUnread}, {L"9,999", 9999, L"9,999", kQuiet}, {L"10", 9999, L"9,999", kClamped},
+    {L"12,5", 9999, L"9,999", kClamped}, {L"1.5", 1000, L"1,00", kUnread},   {L"abc", 0, L"0,00", kUnread},
+    {L"", 0, L"0,00", kQuiet},           {L"0,06", 60, L"0,06", kQuiet},     {L"4294967297", 9999, L"9,999", kClamped},
+    {L"0,0009", 0, L"0,00", kUnread},    {L"1,5,7", 1500, L"1,50", kUnread}, {L"10,000", 9999, L"9,999", kClamped},
 };
 
-const char kCutMessage[] = "Erlaubt sind Beträge von 0,00 bis 9,999.\nDer eingegebene Betrag wurde auf 9,99 begrenzt.";
+// The message names exactly the limit the amount was clamped to.
+const char kCutMessage[] = "Erlaubt sind Beträge von 0,00 bis 9,999.\nDer eingegebene Betrag wurde auf 9,999 begrenzt.";
 
 TEST(AmountText, ParsesAndFormatsTheTable)
 {
     for (const AmountCase& c : kAmountCases) {
         SCOPED_TRACE(wxString(c.text).utf8_string());
-        bool tooLarge = !c.cut;
+        bool tooLarge = c.notice != kClamped;
         const std::uint32_t value = ParseAmount(c.text, ',', &tooLarge);
         EXPECT_EQ(c.stored, value);
-        EXPECT_EQ(c.cut, tooLarge);
+        EXPECT_EQ(c.notice == kClamped, tooLarge);
+        EXPECT_EQ(c.notice == kUnread, ReadAmount(c.text, ',').ignored);
         EXPECT_EQ(wxString(c.shown), FormatAmount(value, wxT(",")));
     }
 }
@@ -134,11 +145,19 @@ TEST_F(ValidatorTest, AmountTransfersParseStoreAndReformat)
         EXPECT_TRUE(panel->TransferDataFromWindow());
         EXPECT_EQ(c.stored, value);
         EXPECT_EQ(wxString(c.shown), text->GetValue());
-        // A cut input is never silent: the message names the range and the
-        // amount stored; the field already shows it.
-        ASSERT_EQ(c.cut ? 1u : 0u, answer.Dialogs().size());
-        if (c.cut) {
+        // A clamped or partly read input is never silent: the message names
+        // the rule and the amount stored; the field already shows it.
+        ASSERT_EQ(c.notice == kQuiet ? 0u : 1u, answer.Dialogs().size());
+        if (c.notice == kClamped) {
             EXPECT_EQ(kCutMessage, answer.Message(0));
+        }
+        if (c.notice == kUnread) {
+            EXPECT_EQ("Ein Betrag besteht aus Ziffern und einem „,“ mit höchstens drei Nachkommastellen.\n"
+                      "Übernommen wurde " + std::string(wxString(c.shown).utf8_str()) +
+                          "; der Rest der Eingabe wurde nicht gelesen.",
+                      answer.Message(0));
+        }
+        if (c.notice != kQuiet) {
             EXPECT_EQ(wxT("Brindeval Manager"), answer.Dialogs()[0].caption);
             EXPECT_TRUE(answer.Dialogs()[0].style & wxICON_WARNING);
         }
@@ -150,13 +169,14 @@ TEST_F(ValidatorTest, AmountTransfersParseStoreAndReformat)
     EXPECT_TRUE(panel->Validate());
 }
 
-TEST_F(ValidatorTest, AmountBelowTheMinimumIsRefusedWithAMessage)
+TEST_F(ValidatorTest, AmountBelowTheMinimumIsClampedToItAndNoAmountIsRefused)
 {
     std::uint32_t value = 120;
     wxTextCtrl* text = MakeText(VariableAmount(&value, 1), 5);
     ASSERT_TRUE(panel->TransferDataToWindow());
     bvtest::ModalAnswer answer;
-    for (const wchar_t* input : {L"", L"0", L"0,000", L"abc", L"0,0004"}) {
+    // Text without a digit is no amount: the stored one stays.
+    for (const wchar_t* input : {L"", L"abc", L","}) {
         SCOPED_TRACE(wxString(input).utf8_string());
         answer.Clear();
         text->ChangeValue(input);
@@ -167,6 +187,29 @@ TEST_F(ValidatorTest, AmountBelowTheMinimumIsRefusedWithAMessage)
         EXPECT_EQ("Erlaubt sind Beträge von 0,001 bis 9,999.\nDer eingegebene Betrag wurde nicht übernommen.",
                   answer.Message(0));
     }
+    // An amount below the minimum becomes the minimum the message names.
+    for (const wchar_t* input : {L"0", L"0,000", L"0,0004"}) {
+        SCOPED_TRACE(wxString(input).utf8_string());
+        answer.Clear();
+        value = 120;
+        panel->TransferDataToWindow();
+        text->ChangeValue(input);
+        EXPECT_TRUE(panel->TransferDataFromWindow());
+        EXPECT_EQ(1u, value);
+        EXPECT_EQ(wxT("0,001"), text->GetValue());
+        ASSERT_EQ(1u, answer.Dialogs().size());
+        EXPECT_EQ("Erlaubt sind Beträge von 0,001 bis 9,999.\nDer eingegebene Betrag wurde auf 0,001 begrenzt.",
+                  answer.Message(0));
+    }
+    // A stored amount outside the range, shown unchanged, is taken again
+    // without a word.
+    answer.Clear();
+    value = 0;
+    panel->TransferDataToWindow();
+    EXPECT_TRUE(panel->TransferDataFromWindow());
+    EXPECT_EQ(0u, value);
+    EXPECT_TRUE(answer.Dialogs().empty());
+
     answer.Clear();
     text->ChangeValue(wxT("0,001"));
     EXPECT_TRUE(panel->TransferDataFromWindow());
@@ -193,8 +236,8 @@ TEST_F(ValidatorTest, LeavingACutAmountShowsTheMessageAfterTheFocusMoved)
     bvtest::TypeInto(amount, wxT("12,5"));
     bvtest::PressKey(nullptr, WXK_TAB);
     bvtest::Pump(50);
-    EXPECT_EQ(9990u, value);
-    EXPECT_EQ(wxT("9,99"), amount->GetValue());
+    EXPECT_EQ(9999u, value);
+    EXPECT_EQ(wxT("9,999"), amount->GetValue());
     ASSERT_EQ(1u, answer.Dialogs().size());
     EXPECT_EQ(kCutMessage, answer.Message(0));
     EXPECT_TRUE(other->HasFocus());
@@ -260,6 +303,57 @@ TEST_F(ValidatorTest, TypingThroughTheKeyboardIsFilteredAndTabReformats)
 
     bvtest::TypeInto(digits, wxT("12b345"));
     EXPECT_EQ(wxT("123"), digits->GetValue());
+}
+
+// A refused keystroke is never silent: a hint beside the field names what it
+// takes (the field's tooltip says the same), and a refused key typed over a
+// selection leaves the selected text alone.
+TEST_F(ValidatorTest, RefusedKeysShowAHintNamingTheRuleAndKeepTheText)
+{
+    std::uint32_t value = 0;
+    wxTextCtrl* amount = MakeText(VariableAmount(&value), 5);
+    wxTextCtrl* digits = MakeText(DigitsValidator(3), 40);
+    panel->TransferDataToWindow();
+    bvtest::Pump(30);
+    const wxString digitsRule = wxT("Nur Ziffern, höchstens 3.");
+    const wxString amountRule =
+        wxT("Ein Betrag von 0,00 bis 9,999: Ziffern und ein „,“ mit höchstens drei Nachkommastellen.");
+    EXPECT_EQ(digitsRule, digits->GetToolTipText());
+
+    const struct
+    {
+        wxTextCtrl* field;
+        const wchar_t* start;
+        bool selectAll;
+        const wchar_t* typed;
+        const wchar_t* result;
+        const wxString* hint;  // nullptr: none
+    } cases[] = {
+        {digits, L"", false, L"12", L"12", nullptr},
+        {digits, L"", false, L"1x", L"1", &digitsRule},
+        {digits, L"", false, L"1234", L"123", &digitsRule},
+        {digits, L"123", true, L"q", L"123", &digitsRule},
+        {digits, L"123", true, L"4", L"123", &digitsRule},  // the limit holds over a selection
+        {amount, L"", false, L"1,23", L"1,23", nullptr},
+        {amount, L"", false, L"1,2345", L"1,234", &amountRule},  // a fourth fraction digit
+        {amount, L"", false, L"1,2,3", L"1,23", &amountRule},    // a second separator
+        {amount, L"1,50", true, L"x", L"1,50", &amountRule},
+        {amount, L"1,50", true, L"2", L"2", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(wxString(c.typed).utf8_string());
+        c.field->ChangeValue(c.start);
+        c.field->SetFocus();
+        bvtest::Pump(40);
+        if (c.selectAll)
+            c.field->SelectAll();
+        else
+            c.field->SetInsertionPointEnd();
+        HideInputHint();
+        bvtest::TypeInto(c.field, c.typed);
+        EXPECT_EQ(wxString(c.result), c.field->GetValue());
+        EXPECT_EQ(c.hint ? *c.hint : wxString(), CurrentInputHint());
+    }
 }
 
 TEST_F(ValidatorTest, RequiredTextRefusesOnlyAnEnabledEmptyField)

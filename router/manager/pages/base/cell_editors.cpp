@@ -39,13 +39,13 @@ wxBEGIN_EVENT_TABLE(CellTextEditor, wxTextCtrl)
 wxEND_EVENT_TABLE()
 
 CellTextEditor::CellTextEditor(wxListCtrl* list, int row, int column, const wxString& initialText,
-                               bool selectAll)
+                               bool selectAll, int maxLength)
     : list(list), row(row), column(column), initialText(initialText)
 {
     const wxRect cell = ListCellRect(list, row, column);
     Create(list, wxID_ANY, initialText, wxPoint(cell.x - 2, cell.y - 2),
            wxSize(cell.width + 7, cell.height + 6), wxTE_PROCESS_ENTER,
-           NumericFilterValidator(wxFILTER_DIGITS));
+           DigitsValidator(maxLength));
     // Focus first: the toolkit may select the whole text when a field gains
     // the focus.
     SetFocus();

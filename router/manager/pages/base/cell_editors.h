@@ -18,13 +18,15 @@ wxRect ListCellRect(wxListCtrl* list, int row, int column);
 void SendEndLabelEdit(wxListCtrl* list, int row, int column, const wxString& text);
 
 // A text field over the cell that takes typed digits only (the cells it edits
-// hold dial strings, which the store keeps as digits). Enter commits the text;
-// Escape and losing the focus cancel, which still sends the event with the
-// initial text.
+// hold dial strings, which the store keeps as digits), at most maxLength of
+// them (0: no limit); a refused key shows a hint naming the rule. Enter
+// commits the text; Escape and losing the focus cancel, which still sends the
+// event with the initial text.
 class CellTextEditor : public wxTextCtrl
 {
 public:
-    CellTextEditor(wxListCtrl* list, int row, int column, const wxString& initialText, bool selectAll);
+    CellTextEditor(wxListCtrl* list, int row, int column, const wxString& initialText, bool selectAll,
+                   int maxLength = 0);
 
     bool IsFinished() const { return finished; }
     // Commits (true) or cancels (false); a second call does nothing.

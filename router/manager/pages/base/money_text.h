@@ -22,15 +22,26 @@ wxString AmountSeparator(const MoneyConventions& conventions);
 // fraction digits when the last digit is not 0, else two ("1,50", "0,065").
 wxString FormatAmount(std::uint32_t thousandths, const wxString& separator);
 
-// The largest amount an entry field takes (9,999 units), and what a larger
-// input is cut to (9,99).
+// The smallest and largest amount an entry field takes (0 and 9,999 units);
+// a field may ask for a larger minimum (a pulse price of 0 would be no price).
 constexpr std::uint32_t kMaxAmount = 9999;
-constexpr std::uint32_t kCutAmount = 9990;
+
+// What ReadAmount made of a typed text.
+struct AmountReading
+{
+    std::uint32_t value = 0;  // thousandths; at most kMaxAmount
+    bool tooLarge = false;    // the text gave more than kMaxAmount (value is kMaxAmount)
+    bool hasDigits = false;   // at least one digit was read
+    bool ignored = false;     // characters after the amount (a fourth fraction
+                              // digit, a second separator, letters) were not read
+};
 
 // Reads an amount typed into an entry field: digits, at most one separator
 // and up to three fraction digits; reading stops at the first other
-// character. Results above kMaxAmount become kCutAmount; *tooLarge (when
-// given) tells whether that happened.
+// character. Amounts above kMaxAmount are clamped to kMaxAmount.
+AmountReading ReadAmount(const wxString& text, wxUniChar separator);
+
+// ReadAmount's value; *tooLarge (when given) tells whether it was clamped.
 std::uint32_t ParseAmount(const wxString& text, wxUniChar separator, bool* tooLarge = nullptr);
 
 } // namespace bv

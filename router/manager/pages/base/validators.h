@@ -23,12 +23,15 @@ KeyClass ClassifyKey(const wxKeyEvent& event, wxUniChar* character);
 // setValue(). Typing accepts digits, the decimal separator and control keys;
 // leaving the field parses and reformats it at once.
 //
-// Nothing is changed without a word: an input above the largest amount is
-// cut (ParseAmount) and an input below the field's minimum is not taken (the
-// field shows the stored amount again); either way a message box names the
-// allowed range. When the field is left the message comes once the focus
-// has moved; when the page's data is transferred it comes at once. A
-// disabled field shows no message.
+// Nothing is changed without a word: an input outside the field's range
+// (GetMinimum() to kMaxAmount) is clamped to the limit it crossed, a text
+// without a digit is not taken where the field has a minimum, and characters
+// that are not read (a fourth fraction digit, a second separator) are
+// reported; each time a message box names the rule and the amount stored.
+// When the field is left the message comes once the focus has moved; when
+// the page's data is transferred it comes at once. A disabled field shows no
+// message, and the unchanged text of the stored amount is taken again
+// without one. A refused keystroke shows a short hint (ShowInputHint).
 class AmountValidator : public wxValidator
 {
 public:
@@ -57,6 +60,9 @@ protected:
     virtual void ShowNotice(const wxString& text);
 
 private:
+    bool AcceptsKey(const wxKeyEvent& event) const;
+    void ShowRule();
+    void OnKeyDown(wxKeyEvent& event);
     void OnChar(wxKeyEvent& event);
     void OnKillFocus(wxFocusEvent& event);
     // Parses, stores and reformats; a message is shown at once or, with
@@ -69,38 +75,69 @@ private:
 };
 
 // A text field that takes digits only, at most maxLength of them (0: no
-// limit). It moves no data; the page reads and writes the text itself.
+// limit), plus the characters of extra ("*#" for what a telephone keypad
+// dials). It moves no data; the page reads and writes the text itself.
+// A refused keystroke shows a short hint naming the rule (ShowInputHint),
+// and the field's tooltip names it too. Pasted text is taken whole when the
+// result keeps the rule, else not at all (with the hint).
 class DigitsValidator : public wxValidator
 {
 public:
-    explicit DigitsValidator(int maxLength = 0);
+    explicit DigitsValidator(int maxLength = 0, const wxString& extra = wxString());
     DigitsValidator(const DigitsValidator& other) = default;
 
     wxObject* Clone() const override { return new DigitsValidator(*this); }
     bool TransferToWindow() override { return true; }
     bool TransferFromWindow() override { return true; }
     bool Validate(wxWindow*) override { return true; }
+    void SetWindow(wxWindow* window) override;
 
     int GetMaxLength() const { return maxLength; }
+    // The rule as the hint says it.
+    wxString DescribeRule() const;
 
 private:
+    void OnKeyDown(wxKeyEvent& event);
+    void OnChar(wxKeyEvent& event);
+    void OnPaste(wxClipboardTextEvent& event);
+
+    int maxLength;
+    wxString extra;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+// The hint of a field that takes digits (and the characters of extra), at
+// most maxLength of them (0: no limit).
+wxString DigitsRule(int maxLength, const wxString& extra = wxString());
+
+// The character filter of the digit fields for one typed key: passes control
+// keys, and digits or characters of extra while the text of window is shorter
+// than maxLength (also when a selection would be replaced); any other key is
+// swallowed with the hint of DigitsRule. Returns whether the key passes.
+bool FilterDigitKey(wxKeyEvent& event, wxWindow* window, int maxLength, const wxString& extra = wxString());
+
+// A text validator that refuses an enabled, empty field without a message:
+// the dialog's OK button then does nothing.
+// With the digits filter (wxFILTER_DIGITS or wxFILTER_NUMERIC) it takes at
+// most maxLength digits (0: no limit) and hints at refused keys as
+// DigitsValidator does.
+class RequiredTextValidator : public wxTextValidator
+{
+public:
+    RequiredTextValidator(long style, wxString* value, int maxLength = 0);
+    RequiredTextValidator(const RequiredTextValidator& other) = default;
+
+    wxObject* Clone() const override { return new RequiredTextValidator(*this); }
+    bool Validate(wxWindow* parent) override;
+
+private:
+    void OnKeyDown(wxKeyEvent& event);
     void OnChar(wxKeyEvent& event);
 
     int maxLength;
 
     wxDECLARE_EVENT_TABLE();
-};
-
-// A text validator that refuses an enabled, empty field without a message:
-// the dialog's OK button then does nothing.
-class RequiredTextValidator : public wxTextValidator
-{
-public:
-    RequiredTextValidator(long style, wxString* value);
-    RequiredTextValidator(const RequiredTextValidator& other) = default;
-
-    wxObject* Clone() const override { return new RequiredTextValidator(*this); }
-    bool Validate(wxWindow* parent) override;
 };
 
 // The toolkit's character filter alone: moves no data, never refuses.

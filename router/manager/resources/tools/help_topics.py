@@ -253,10 +253,21 @@ TOPICS = [
         "sections": [
             (T("Liste „Durchwahlen“", "Extension list"), [
                 (T("Neu", "New"),
-                 T(de="Legt eine neue interne Rufnummer an: Sie geben die Nummer ein und wählen den "
-                      "Anschluss (z. B. „Analog 1“, „ISDN“) bzw. die Art „Fernändern“.",
-                   en="Creates an internal number: enter the number and choose its port (for example "
-                      "\"Analog 1\", \"ISDN\") or the kind \"remote change\".")),
+                 T(de="Legt eine neue interne Rufnummer an: Sie geben die Nummer ein (nur Ziffern, "
+                      "höchstens 20) und wählen den Anschluss (z. B. „Analog 1“, „ISDN“) bzw. die Art "
+                      "„Fernändern“. Ist die Nummer schon belegt oder der Wählplan-Speicher voll, sagt "
+                      "eine Meldung warum; das Fenster bleibt mit Ihrer Eingabe offen, sodass Sie sie "
+                      "korrigieren oder abbrechen können.",
+                   en="Creates an internal number: enter the number (digits only, at most 20) and "
+                      "choose its port (for example \"Analog 1\", \"ISDN\") or the kind \"remote "
+                      "change\". When the number is taken or the dial-plan memory is full, a message "
+                      "says why; the window stays open with your input, so you can correct it or "
+                      "cancel.")),
+                (T("Wählplan-Speicher", "Dial-plan memory"),
+                 T(de="Unter der Liste steht, wie voll der Speicher ist, den sich alle Rufnummern der "
+                      "Anlage teilen (Durchwahlen, MSNs, Kurzwahlen, Sperrnummern).",
+                   en="Below the list: how full the memory is that all numbers of the system share "
+                      "(extensions, MSNs, speed dials, blocked numbers).")),
                 (T("Löschen", "Delete"),
                  T(de="Entfernt die markierten Durchwahlen mit allen Einstellungen.",
                    en="Removes the marked extensions with all their settings.")),
@@ -356,10 +367,13 @@ TOPICS = [
                 (T("Mehrgeräte-Anschluss", "Point-to-multipoint"),
                  T(de="Der ISDN-Anschluss hat mehrere Rufnummern (MSN). In der Liste „MSN (ext. "
                       "Rufnummern)“ tragen Sie sie mit „Neu“ ein und löschen sie mit „Löschen“; ein "
-                      "Doppelklick ändert eine MSN. Wird eine MSN leer gelassen, entfällt sie.",
+                      "Doppelklick ändert eine MSN. Wird eine MSN leer gelassen, entfällt sie. Keine MSN "
+                      "darf mit einer anderen beginnen (z. B. 3344 und 33445); eine solche Eingabe wird "
+                      "mit einer Meldung abgelehnt.",
                    en="The line has several numbers (MSNs). Add them to the MSN list with \"New\", "
                       "remove them with \"Delete\", change one by double-clicking. An MSN left empty "
-                      "is removed.")),
+                      "is removed. No MSN may begin with another (for example 3344 and 33445); such an "
+                      "input is refused with a message.")),
                 (T("Zugeordnete Teiln.", "Assigned extensions"),
                  T(de="Markieren Sie die Durchwahlen, die bei einem Anruf auf die gewählte MSN klingeln "
                       "sollen.",
@@ -384,14 +398,20 @@ TOPICS = [
                 (T("Wartemusik", "Music on hold"),
                  T("Der gehaltene Gesprächspartner hört Musik.", "The held party hears music.")),
                 (T("PIN eingeben", "Enter PIN"),
-                 T(de="Ändert die vierstellige PIN der Anlage.",
-                   en="Changes the four-digit PIN of the system.")),
+                 T(de="Ändert die vierstellige PIN der Anlage. Sie besteht aus Zeichen, die ein Telefon "
+                      "wählen kann: Ziffern 0 bis 9, * und #.",
+                   en="Changes the four-character PIN of the system. It consists of characters a "
+                      "telephone can dial: digits 0 to 9, * and #.")),
                 (T("CLIP per MFV", "CLIP by DTMF"),
                  T(de="Die Nummer des Anrufers wird an analoge Telefone per Tonwahl gesendet.",
                    en="The caller's number is sent to analog telephones by tone dialling.")),
                 (T("Einheit für einen Gebührenpuls", "Unit for one charge pulse"),
-                 T(de="Der Preis eines Gebührenimpulses, z. B. 0,06.",
-                   en="The price of one charge pulse, for example 0.06.")),
+                 T(de="Der Preis eines Gebührenimpulses, z. B. 0,06. Erlaubt sind 0,001 bis 9,999, wie "
+                      "auf der Seite „Gebühreneinstellungen“; ein Betrag außerhalb wird mit einer "
+                      "Meldung auf die Grenze gesetzt.",
+                   en="The price of one charge pulse, for example 0.06. Allowed are 0.001 to 9.999, as "
+                      "on the page \"Charge settings\"; an amount outside is set to the limit, with a "
+                      "message.")),
                 (T(de="ISDN-Zeit nicht als aktuelle Uhrzeit übernehmen",
                    en="Do not take the ISDN time as current time"),
                  T(de="Die Anlage stellt ihre Uhr nicht nach der Zeit aus dem ISDN-Netz.",
@@ -431,11 +451,12 @@ TOPICS = [
                 (T("Zeile 00 bis 99", "Rows 00 to 99"),
                  T("Jede Zeile ist eine Kurzwahl.", "One speed dial per row.")),
                 (T("Rufnummer", "Number"),
-                 T(de="Die zu wählende Nummer, nur Ziffern. Sie wird in der Konfiguration gespeichert "
-                      "und mit „Konfiguration senden“ ins Gerät übertragen. Eine leere Nummer löscht die "
-                      "Kurzwahl.",
-                   en="The number to dial, digits only. It is part of the configuration and reaches "
-                      "the device with \"Send configuration\". An empty number deletes the speed dial.")),
+                 T(de="Die zu wählende Nummer, nur Ziffern, höchstens 20. Sie wird in der Konfiguration "
+                      "gespeichert und mit „Konfiguration senden“ ins Gerät übertragen. Eine leere Nummer "
+                      "löscht die Kurzwahl.",
+                   en="The number to dial, digits only, at most 20. It is part of the configuration "
+                      "and reaches the device with \"Send configuration\". An empty number deletes the "
+                      "speed dial.")),
                 ("Name",
                  T(de="Ein Name zur Erinnerung, z. B. „Praxis Dr. Berg“. Namen werden nur auf diesem PC "
                       "gespeichert, nicht im Gerät; sie gehören zur Rufnummer und erscheinen wieder, "
@@ -448,6 +469,14 @@ TOPICS = [
         "hints": [
             T(de="Zum Bearbeiten klicken Sie doppelt in eine Zelle oder beginnen einfach zu tippen.",
               en="To edit, double-click a cell or just start typing."),
+            T(de="Alle Rufnummern der Anlage (Kurzwahlen, Sperrnummern, MSNs, Durchwahlen) teilen sich "
+                 "den Wählplan-Speicher des Geräts; wie voll er ist, steht unter der Tabelle. Ist er "
+                 "voll, lehnt die Seite eine neue Nummer mit einer Meldung ab, die sagt, wie viel Platz "
+                 "noch frei ist; die Zeile zeigt dann wieder die gespeicherte Nummer.",
+              en="All numbers of the system (speed dials, blocked numbers, MSNs, extensions) share "
+                 "the dial-plan memory of the device; below the table you see how full it is. When it "
+                 "is full, the page refuses a new number with a message saying how much room is left; "
+                 "the row then shows the stored number again."),
         ],
         "see": ["forbnumbers.htm", "user.htm"],
         "index": [
@@ -473,13 +502,19 @@ TOPICS = [
                  T("Jede Zeile ist eine Sperrnummer.", "One blocked number per row.")),
                 (T("Rufnummer", "Number"),
                  T(de="Die gesperrte Nummer oder ihr Anfang, z. B. 0900 für alle Nummern, die mit 0900 "
-                      "beginnen. Eine leere Nummer hebt die Sperre auf.",
+                      "beginnen; nur Ziffern, höchstens 20. Eine leere Nummer hebt die Sperre auf.",
                    en="The blocked number or its beginning, for example 0900 for every number that "
-                      "begins with 0900. An empty number lifts the block.")),
+                      "begins with 0900; digits only, at most 20. An empty number lifts the block.")),
                 ("Name",
                  T(de="Eine Bemerkung, die nur auf diesem PC gespeichert wird.",
                    en="A remark kept on this PC only.")),
             ]),
+        ],
+        "hints": [
+            T(de="Wie voll der Wählplan-Speicher ist, den sich alle Rufnummern der Anlage teilen, steht "
+                 "unter der Tabelle (siehe „Kurzwahlen“).",
+              en="Below the table: how full the dial-plan memory is that all numbers of the system "
+                 "share (see \"Speed dials\")."),
         ],
         "see": ["user.htm", "speeddial.htm"],
         "index": [
@@ -649,9 +684,13 @@ TOPICS = [
                    en="The telephones receive the cost as an amount.")),
                 (T("Gebührenpulse senden", "Send charge pulses"),
                  T(de="Die Telefone erhalten Impulse; geben Sie dazu den Preis eines Impulses ein (z. B. "
-                      "0,06). Ein leerer Preis oder 0 bedeutet „als Beträge senden“.",
+                      "0,06). Erlaubt sind 0,001 bis 9,999 mit höchstens drei Nachkommastellen; ein "
+                      "Betrag außerhalb wird mit einer Meldung auf genau die Grenze gesetzt, die die "
+                      "Meldung nennt. Ein leeres Feld behält den bisherigen Preis.",
                    en="The telephones receive pulses; enter the price of one pulse (for example "
-                      "0.06). An empty price or 0 means \"as amounts\".")),
+                      "0.06). Allowed are 0.001 to 9.999 with at most three decimal places; an amount "
+                      "outside is set, with a message, to exactly the limit the message names. An "
+                      "empty field keeps the previous price.")),
             ]),
         ],
         "see": ["lcrconfig.htm", "lcrprovider.htm"],
@@ -684,7 +723,11 @@ TOPICS = [
             ]),
         ],
         "hints": [
-            T("Es sind nur Ziffern erlaubt, höchstens 16.", "Digits only, at most 16."),
+            T(de="Es sind nur Ziffern erlaubt, höchstens 14: so viele speichert das Gerät. Eine Taste, "
+                 "die das Feld nicht annimmt, zeigt einen kurzen Hinweis unter dem Feld und in der "
+                 "Statuszeile.",
+              en="Digits only, at most 14: as many as the device stores. A key the field does not "
+                 "take shows a short hint below the field and in the status bar."),
         ],
         "see": ["lcrconfig.htm"],
         "index": [
