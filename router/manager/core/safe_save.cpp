@@ -49,8 +49,8 @@ mode_t ModeFor(const std::string& target)
     return 0666 & ~mask;
 }
 
-// The file a path names after following symbolic links (also to a file that
-// does not exist yet), so that a link stays a link.
+} // namespace
+
 std::string FollowLinks(std::string path)
 {
     for (int depth = 0; depth < 16; ++depth) {
@@ -70,8 +70,6 @@ std::string FollowLinks(std::string path)
     }
     return path;
 }
-
-} // namespace
 
 bool AtomicFileWriter::Open(const wxString& path, wxString* reason)
 {

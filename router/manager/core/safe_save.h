@@ -16,6 +16,10 @@ namespace bv {
 // the system's text for the cause.
 bool WriteFileAtomically(const wxString& path, const std::string& bytes, wxString* reason = nullptr);
 
+// The file a path names after following symbolic links (also a link to a
+// file that does not exist yet); the path itself when it is no link.
+std::string FollowLinks(std::string path);
+
 // The same for content written piece by piece (a large export): Open creates
 // the temporary file, Write appends, Commit flushes and renames it over the
 // target. Abort, or destroying the object before Commit, removes the

@@ -465,21 +465,7 @@ namespace {
 // does not exist yet), its directory made absolute and free of links.
 std::string ResolvedPath(std::string path)
 {
-    for (int depth = 0; depth < 16; ++depth) {
-        struct stat st;
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            break;
-        std::string dest(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
-        const ssize_t n = ::readlink(path.c_str(), &dest[0], dest.size());
-        if (n <= 0 || static_cast<size_t>(n) >= dest.size())
-            break;
-        dest.resize(static_cast<size_t>(n));
-        if (dest[0] != '/') {
-            const size_t slash = path.rfind('/');
-            dest = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + dest;
-        }
-        path = dest;
-    }
+    path = FollowLinks(path);
     const size_t slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/")
                                                                                       : path.substr(0, slash);
