@@ -62,7 +62,7 @@ bool NewExtensionDialog::TransferDataFromWindow()
     if (!check || check(this, number, GetPort(), GetKind()))
         return true;
     // Refused: the input stays for correction.
-    if (wxTextCtrl* field = wxDynamicCast(FindWindow(kIdNumber), wxTextCtrl)) {
+    if (wxTextCtrl* field = dynamic_cast<wxTextCtrl*>(FindWindow(kIdNumber))) {
         field->SetFocus();
         field->SelectAll();
     }

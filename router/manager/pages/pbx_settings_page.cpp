@@ -57,7 +57,7 @@ MainNumberValidator::MainNumberValidator(const MainNumberValidator& other)
 
 bool MainNumberValidator::TransferToWindow()
 {
-    if (wxTextCtrl* text = wxDynamicCast(GetWindow(), wxTextCtrl))
+    if (wxTextCtrl* text = dynamic_cast<wxTextCtrl*>(GetWindow()))
         text->ChangeValue(StoreText(config->GetDialPlanStore().GetMainNumber()));
     return true;
 }
@@ -70,7 +70,7 @@ bool MainNumberValidator::TransferFromWindow()
 
 void MainNumberValidator::Commit(bool deferNotice)
 {
-    wxTextCtrl* text = wxDynamicCast(GetWindow(), wxTextCtrl);
+    wxTextCtrl* text = dynamic_cast<wxTextCtrl*>(GetWindow());
     if (!text)
         return;
     const std::string number = StoreBytes(text->GetValue());

@@ -36,7 +36,7 @@ bool Ask(wxWindow* parent, const wxString& prompt, const wxString& initial, wxSt
     // takes.
     dialog.SetMaxLength(kPinLength);
     for (wxWindow* child : dialog.GetChildren())
-        if (wxTextCtrl* field = wxDynamicCast(child, wxTextCtrl))
+        if (wxTextCtrl* field = dynamic_cast<wxTextCtrl*>(child))
             field->SetValidator(DigitsValidator(kPinLength, KeypadExtras()));
     if (dialog.ShowModal() != wxID_OK)
         return false;

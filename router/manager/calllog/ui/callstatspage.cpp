@@ -476,7 +476,7 @@ void CallStatsPage::OnExport(wxCommandEvent& event)
     wxMenu menu;
     menu.Append(kIdExportTable, BV_TR("&Tabelle (Textdatei, CSV)..."));
     menu.Append(kIdSaveChart, BV_TR("&Diagramm (PNG- oder SVG-Bild)..."));
-    wxWindow* button = wxDynamicCast(event.GetEventObject(), wxWindow);
+    wxWindow* button = dynamic_cast<wxWindow*>(event.GetEventObject());
     if (button)
         PopupMenu(&menu, button->GetPosition() + wxPoint(0, button->GetSize().y));
     else

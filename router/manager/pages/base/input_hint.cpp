@@ -106,7 +106,7 @@ void ShowInputHint(wxWindow* field, const wxString& text)
     if (!top)
         return;
     wxStatusBar* bar = nullptr;
-    if (auto* frame = wxDynamicCast(top, wxFrame))
+    if (auto* frame = dynamic_cast<wxFrame*>(top))
         bar = frame->GetStatusBar();
     HintBox* box = Current().get();
     if (box && box->GetParent() != top) {

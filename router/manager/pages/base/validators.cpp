@@ -64,7 +64,7 @@ AmountValidator::AmountValidator(const AmountValidator& other)
 
 wxTextCtrl* AmountValidator::GetTextCtrl() const
 {
-    return wxDynamicCast(GetWindow(), wxTextCtrl);
+    return dynamic_cast<wxTextCtrl*>(GetWindow());
 }
 
 bool AmountValidator::TransferToWindow()
@@ -228,7 +228,7 @@ bool FilterDigitKey(wxKeyEvent& event, wxWindow* window, int maxLength, const wx
         return true;
     if (kind == KeyClass::Digit || extra.Find(ch) != wxNOT_FOUND) {
         // The limit holds even when a selection would be replaced.
-        wxTextCtrl* text = wxDynamicCast(window, wxTextCtrl);
+        wxTextCtrl* text = dynamic_cast<wxTextCtrl*>(window);
         if (maxLength == 0 || !text || static_cast<int>(text->GetValue().length()) < maxLength)
             return true;
     }
@@ -240,7 +240,7 @@ namespace {
 
 bool TypesOverSelection(const wxKeyEvent& event, wxWindow* window)
 {
-    wxTextCtrl* text = wxDynamicCast(window, wxTextCtrl);
+    wxTextCtrl* text = dynamic_cast<wxTextCtrl*>(window);
     // Shortcuts (copy, paste, select all) are not typing.
     if (!text || event.ControlDown() || event.RawControlDown() || event.AltDown() || event.MetaDown())
         return false;
@@ -300,7 +300,7 @@ void DigitsValidator::OnPaste(wxClipboardTextEvent& event)
 {
     // Pasting goes past the key filter: the same rule applies to the whole
     // pasted text, which is taken completely or not at all.
-    wxTextCtrl* text = wxDynamicCast(GetWindow(), wxTextCtrl);
+    wxTextCtrl* text = dynamic_cast<wxTextCtrl*>(GetWindow());
     wxString pasted;
     if (!text || !wxTheClipboard->Open()) {
         event.Skip();
@@ -360,7 +360,7 @@ void RequiredTextValidator::OnChar(wxKeyEvent& event)
 
 bool RequiredTextValidator::Validate(wxWindow*)
 {
-    wxTextCtrl* text = wxDynamicCast(GetWindow(), wxTextCtrl);
+    wxTextCtrl* text = dynamic_cast<wxTextCtrl*>(GetWindow());
     if (!text)
         return true;
     return !(text->IsEnabled() && text->GetValue().empty());
@@ -374,7 +374,7 @@ AutoReadIntervalValidator::AutoReadIntervalValidator(wxString* value) : wxTextVa
 
 bool AutoReadIntervalValidator::Validate(wxWindow* parent)
 {
-    wxTextCtrl* text = wxDynamicCast(GetWindow(), wxTextCtrl);
+    wxTextCtrl* text = dynamic_cast<wxTextCtrl*>(GetWindow());
     if (!text || !text->IsEnabled() || ParseAutoReadMinutes(text->GetValue(), nullptr))
         return true;
     wxMessageBox(BV_TR("Das Zeitintervall für das automatische Lesen muss 0 (nie) oder eine Zahl von 1 bis 1440 "
