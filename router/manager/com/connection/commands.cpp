@@ -44,6 +44,14 @@ void CBVCom::DeliverProgress()
     Ui().Pump();
 }
 
+void CBVCom::ShowDeviceWorking(bool working)
+{
+    if (working == m_shownWorking || !wxThread::IsMain())
+        return;
+    m_shownWorking = working;
+    SetTransferStatus(working ? BV_TR("Gerät arbeitet ...") : BV_TR("Daten werden übertragen..."), false);
+}
+
 int CBVCom::Execute(CommandUi::Kind kind, bv::DeviceConfig* config, const std::function<int()>& command,
                     const wxString& errorText)
 {
@@ -56,6 +64,7 @@ int CBVCom::Execute(CommandUi::Kind kind, bv::DeviceConfig* config, const std::f
     m_running = true;
     m_cancel = false;
     m_partialCancelled = false;
+    m_shownWorking = false;
     {
         std::lock_guard<std::mutex> lock(m_writtenMutex);
         m_written = bv::WrittenBlocks();
