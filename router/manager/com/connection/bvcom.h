@@ -139,7 +139,7 @@ protected:
     void DeliverProgress();
     // On the command's thread: tells the user when the device starts working
     // ("Gerät arbeitet ...": it answers the link's polls but has not replied
-    // yet) and when it stops.
+    // yet); the progress of its answer replaces the text.
     void ShowDeviceWorking(bool working);
 
     bv::DeviceConfig* m_config = nullptr;

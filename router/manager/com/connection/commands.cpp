@@ -49,7 +49,9 @@ void CBVCom::ShowDeviceWorking(bool working)
     if (working == m_shownWorking || !wxThread::IsMain())
         return;
     m_shownWorking = working;
-    SetTransferStatus(working ? BV_TR("Gerät arbeitet ...") : BV_TR("Daten werden übertragen..."), false);
+    // When the device's answer comes, its progress replaces the text.
+    if (working)
+        SetTransferStatus(BV_TR("Gerät arbeitet ..."), false);
 }
 
 int CBVCom::Execute(CommandUi::Kind kind, bv::DeviceConfig* config, const std::function<int()>& command,
