@@ -4,7 +4,8 @@
 //
 //   devsim [--type 1|1025] [--config FILE.cnf] [--calls N] [--link PATH]
 //          [--drop RATE] [--corrupt RATE] [--ignore RATE] [--seed N] [--silent]
-//          [--stall-after N | --hangup-after N] [--baud N] [--quiet]
+//          [--stall-after N | --hangup-after N] [--reply-delay SECONDS]
+//          [--baud N] [--quiet]
 //
 // A read gets the configuration (router or telephone system, or the one of
 // FILE.cnf), its trace records and call records; a write replaces the served
@@ -40,7 +41,8 @@ int Usage(const char* text = nullptr)
     std::fprintf(stderr,
                  "usage: devsim [--type 1|1025] [--config FILE.cnf] [--calls N] [--link PATH]\n"
                  "              [--drop RATE] [--corrupt RATE] [--ignore RATE] [--seed N] [--silent]\n"
-                 "              [--stall-after N | --hangup-after N] [--baud N] [--quiet]\n"
+                 "              [--stall-after N | --hangup-after N] [--reply-delay SECONDS]\n"
+                 "              [--baud N] [--quiet]\n"
                  "  --type      device type of the sample configuration (default 1)\n"
                  "  --config    serve this configuration file instead of the sample\n"
                  "  --calls     serve N generated call records instead of the sample's four\n"
@@ -53,6 +55,9 @@ int Usage(const char* text = nullptr)
                  "  --stall-after N   send nothing more after N messages of a transaction\n"
                  "                    (the link still acknowledges)\n"
                  "  --hangup-after N  hang up the line after N messages of a transaction\n"
+                 "  --reply-delay SECONDS  work this long before replying to a read request,\n"
+                 "                    a command, a write request or the end of a written\n"
+                 "                    block (the link and its polls are answered at once)\n"
                  "  --baud N    send no faster than a line of N bit/s (default: as fast as possible)\n");
     return 2;
 }
@@ -82,6 +87,7 @@ int main(int argc, char** argv)
     bool haveCalls = false, silent = false, quiet = false, hangUp = false;
     long stallAfter = -1;
     unsigned long baud = 0;
+    unsigned replyDelayMs = 0;
     std::string link, configFile;
     bvsim::FaultOptions faults;
     for (int i = 1; i < argc; ++i) {
@@ -122,6 +128,13 @@ int main(int argc, char** argv)
                 return Usage((a + " needs a number").c_str());
             stallAfter = static_cast<long>(n);
             hangUp = a == "--hangup-after";
+        } else if (a == "--reply-delay") {
+            char* end = nullptr;
+            const char* v = value("--reply-delay");
+            const double seconds = std::strtod(v, &end);
+            if (!end || *end != '\0' || !(seconds >= 0.0 && seconds <= 86400.0))
+                return Usage("--reply-delay needs a number of seconds (0 to 86400)");
+            replyDelayMs = static_cast<unsigned>(seconds * 1000.0 + 0.5);
         } else if (a == "--baud") {
             if (!ParseCount(value("--baud"), &baud) || baud > 100000000)
                 return Usage("--baud needs a number of bits per second");
@@ -157,6 +170,7 @@ int main(int argc, char** argv)
     host.SetFaults(faults);
     host.SetSilent(silent);
     host.SetLineSpeed(static_cast<unsigned>(baud));
+    host.SetReplyDelay(replyDelayMs);
     if (stallAfter >= 0)
         host.SetStall(static_cast<int>(stallAfter), hangUp);
     if (!quiet)

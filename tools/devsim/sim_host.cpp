@@ -287,6 +287,11 @@ void PtySimHost::Run()
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             continue;
         }
+        {
+            // A reply the device held back (reply delay) goes out when due.
+            auto lock = Lock();
+            m_device.App().Tick();
+        }
         pollfd p{m_master, POLLIN, 0};
         const int r = ::poll(&p, 1, 20);
         if (r <= 0 || !(p.revents & POLLIN))

@@ -66,6 +66,14 @@ public:
     // Paces what the device sends as a line of this speed would (10 bits a
     // byte); 0 = as fast as the terminal takes it.
     void SetLineSpeed(unsigned bitsPerSecond) { m_lineSpeed = bitsPerSecond; }
+    // The device works this long before it replies to a read request, a
+    // command, a write request or the end of a written block; its link
+    // answers frames and polls at once (SimOptions::replyDelayMs).
+    void SetReplyDelay(unsigned ms)
+    {
+        auto lock = Lock();
+        App().Options().replyDelayMs = ms;
+    }
     void SetLog(Log log) { m_log = std::move(log); }
     // The device's link lock: hold it to look at the simulator from another
     // thread.

@@ -175,6 +175,34 @@ TEST_F(RemoteCapi, ASilentIsdnDeviceEndsWithinTheSupervisionTime)
     EXPECT_EQ(StoredCalls(), 0);
 }
 
+// A device that works 30 seconds before it sends the configuration: the
+// link polls it over the B channel meanwhile, the device answers, and the
+// read succeeds (the user sees "Gerät arbeitet ...").
+TEST_F(RemoteCapi, AnIsdnReadWhoseDeviceWorksThirtySecondsSucceeds)
+{
+    auto link = Make<CBVComIsdn>();
+    {
+        auto lock = Controller().Lock();
+        Controller().Isdn().App().Options().replyDelayMs = 30000;
+    }
+    bvtest::LogLines log;
+    bv::DeviceConfig config;
+    const auto t0 = Clock::now();
+    const int result = link->ReadConfig(&config);
+    const auto took = Clock::now() - t0;
+    {
+        auto lock = Controller().Lock();
+        Controller().Isdn().App().Options().replyDelayMs = 0;
+    }
+    ASSERT_EQ(result, bv::kCommandSuccess) << ui.error << "\n" << log.Text();
+    EXPECT_GE(took, std::chrono::milliseconds(29500));
+    EXPECT_LT(took, std::chrono::seconds(40));
+    EXPECT_TRUE(ui.Saw("status " + std::string(BV_TR("Gerät arbeitet ...").utf8_str())));
+    EXPECT_GE(link->Session().Link().KeepAlivePolls(), 25u);
+    auto lock = Controller().Lock();
+    EXPECT_TRUE(SameImage(config, Controller().Isdn().App().Image()));
+}
+
 // bvtool on the CAPI links, as a script runs it: its HOME is this test's,
 // so it finds the same .capi20rc.
 class RemoteCapiTool : public RemoteCapi

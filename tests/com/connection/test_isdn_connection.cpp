@@ -321,13 +321,19 @@ TEST_F(IsdnCapi, ARefusedRequestAndASilentCallEndInBoundedTime)
         fake.set_register(0, 1);
         network.Attach(fake);
         network.device.App().LoadSample(1);
-        network.device.App().Options().stallAfter = 0; // the link comes up, no data follows
+        // The link comes up and answers the polls, but no data follows: the
+        // device is alive and working, and the read ends by its work bound
+        // (shortened here).
+        network.device.App().Options().stallAfter = 0;
+        constexpr unsigned kBoundMs = 3000;
+        link->Session().SetWorkBoundMs(kBoundMs);
         bv::DeviceConfig config;
         const auto t0 = std::chrono::steady_clock::now();
         EXPECT_EQ(link->ReadConfig(&config), bv::kCommandFailure);
         const auto took = std::chrono::steady_clock::now() - t0;
-        EXPECT_GE(took, std::chrono::milliseconds(bv::LinkSession::kInactivityMs - 200));
-        EXPECT_LT(took, std::chrono::milliseconds(bv::LinkSession::kInactivityMs + 1500));
+        link->Session().SetWorkBoundMs(0);
+        EXPECT_GE(took, std::chrono::milliseconds(kBoundMs - 200));
+        EXPECT_LT(took, std::chrono::milliseconds(kBoundMs + 1500));
         EXPECT_EQ(PutsOf(0x8084).size(), 1u); // the B channel cleared
         EXPECT_EQ(PutsOf(0x8004).size(), 1u); // and the call
         EXPECT_EQ(fake.registered(), 0u);

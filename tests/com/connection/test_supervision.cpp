@@ -29,12 +29,23 @@ double SecondsSince(Clock::time_point start)
 
 enum class Kind { Read, Write, Command };
 
+enum class Stop
+{
+    HangUp,   // the line hangs up
+    Silent,   // the whole device falls silent: nothing answers the link's polls
+    Working,  // the device stops sending but its link answers the polls
+};
+
+// The work bound the Working cases run with (instead of minutes).
+constexpr unsigned kShortWorkBoundMs = 2500;
+
 struct StallCase
 {
     const char* name;
     Kind kind;
     int afterMessages; // the device's own messages before it stops
-    bool hangUp;
+    Stop stop;
+    double atLeast;    // seconds
     double bound;      // seconds
     // A write whose first block went (the device answered its request) ends
     // as a partial write, told without the error text.
@@ -43,15 +54,23 @@ struct StallCase
 
 const StallCase kStallCases[] = {
     // A hang-up ends the command at once.
-    {"ReadHangsUp", Kind::Read, 1, true, 1.0},
-    {"WriteHangsUpBeforeItsFirstBlock", Kind::Write, 0, true, 1.0},
-    {"WriteHangsUpAfterItsFirstBlock", Kind::Write, 1, true, 1.0, bv::kCommandPartialWrite},
-    {"CommandHangsUp", Kind::Command, 0, true, 1.0},
-    // Silence with nothing outstanding ends after the inactivity time.
-    {"ReadFallsSilent", Kind::Read, 1, false, bv::LinkSession::kInactivityMs / 1000.0 + 1.5},
-    {"WriteFallsSilent", Kind::Write, 1, false, bv::LinkSession::kInactivityMs / 1000.0 + 1.5,
-     bv::kCommandPartialWrite},
-    {"CommandFallsSilent", Kind::Command, 0, false, bv::LinkSession::kInactivityMs / 1000.0 + 1.5},
+    {"ReadHangsUp", Kind::Read, 1, Stop::HangUp, 0.0, 1.0},
+    {"WriteHangsUpBeforeItsFirstBlock", Kind::Write, 0, Stop::HangUp, 0.0, 1.0},
+    {"WriteHangsUpAfterItsFirstBlock", Kind::Write, 1, Stop::HangUp, 0.0, 1.0, bv::kCommandPartialWrite},
+    {"CommandHangsUp", Kind::Command, 0, Stop::HangUp, 0.0, 1.0},
+    // A device that is gone leaves the link's polls unanswered: N2 of them
+    // end the command, about four seconds after its last frame.
+    {"ReadFallsSilent", Kind::Read, 1, Stop::Silent, 3.5, 6.0},
+    {"WriteFallsSilent", Kind::Write, 1, Stop::Silent, 3.5, 6.0, bv::kCommandPartialWrite},
+    {"CommandFallsSilent", Kind::Command, 0, Stop::Silent, 3.5, 6.0},
+    // A device that answers the polls is working: the command waits for it,
+    // up to its work bound.
+    {"ReadWorksPastItsBound", Kind::Read, 1, Stop::Working, kShortWorkBoundMs / 1000.0 - 0.2,
+     kShortWorkBoundMs / 1000.0 + 1.5},
+    {"WriteWorksPastItsBound", Kind::Write, 1, Stop::Working, kShortWorkBoundMs / 1000.0 - 0.2,
+     kShortWorkBoundMs / 1000.0 + 1.5, bv::kCommandPartialWrite},
+    {"CommandWorksPastItsBound", Kind::Command, 0, Stop::Working, kShortWorkBoundMs / 1000.0 - 0.2,
+     kShortWorkBoundMs / 1000.0 + 1.5},
 };
 
 class Stall : public SerialE2E, public ::testing::WithParamInterface<StallCase>
@@ -65,7 +84,17 @@ TEST_P(Stall, EndsWithinItsBoundWithTheErrorText)
         auto lock = host.Lock();
         host.App().LoadSample(1025);
     }
-    host.SetStall(c.afterMessages, c.hangUp);
+    host.SetStall(c.afterMessages, c.stop == Stop::HangUp);
+    if (c.stop == Stop::Silent) {
+        auto lock = host.Lock();
+        bvsim::SimOptions& options = host.App().Options();
+        options.onStall = [this, said = options.onStall] {
+            said();
+            host.SetSilent(true);
+        };
+    }
+    if (c.stop == Stop::Working)
+        link->Session().SetWorkBoundMs(kShortWorkBoundMs);
     bv::DeviceConfig record;
     bv::DeviceConfig toWrite;
     toWrite.ApplyDefaults(1025);
@@ -91,10 +120,8 @@ TEST_P(Stall, EndsWithinItsBoundWithTheErrorText)
     EXPECT_EQ(ui.result, c.result);
     EXPECT_EQ(ui.error, c.result == bv::kCommandFailure ? text : wxString());
     EXPECT_LT(took, c.bound) << c.name;
-    if (!c.hangUp) { // a silent device is noticed only after the inactivity time
-        EXPECT_GE(took, bv::LinkSession::kInactivityMs / 1000.0 - 0.2);
-    }
-    EXPECT_EQ(host.HungUp(), c.hangUp);
+    EXPECT_GE(took, c.atLeast) << c.name;
+    EXPECT_EQ(host.HungUp(), c.stop == Stop::HangUp);
 }
 
 INSTANTIATE_TEST_SUITE_P(DeviceStops, Stall, ::testing::ValuesIn(kStallCases),

@@ -383,3 +383,54 @@ TEST(LinkControl, AbortDiscardsAndReportsDownOnce)
     s.link.Abort();  // already down: nothing more
     EXPECT_EQ(s.owner.downs, 1);
 }
+
+// Keep-alive: with nothing outstanding the link polls every T1 (RR command
+// with P); a peer that answers with the final bit keeps it up however long
+// it sends nothing else, a peer that stops answering ends it after N2 polls,
+// (N2 + 1) x T1 after its last answer. Without keep-alive T1 stays stopped.
+TEST(LinkControl, KeepAlivePollsAnIdleLinkAndGivesUpAfterN2UnansweredPolls)
+{
+    using namespace linktest;
+    ScriptedLink s;
+    s.link.SetKeepAlive(true);
+    s.BringUp();
+    s.Send({0x07, 0x88, 0x0D, 0, 0, 0, 1, 0x07});
+    ASSERT_EQ(s.Take().size(), 1u);  // the I frame
+    s.Inject(DevRR(1));              // acknowledged: nothing outstanding
+    s.Take();
+    // A device that works for 10 minutes and answers every poll.
+    for (int i = 1; i <= 600; ++i) {
+        ASSERT_TRUE(s.clock.FireNext()) << "no poll armed after answer " << i - 1;
+        const std::vector<Bytes> polls = s.Take();
+        ASSERT_EQ(polls.size(), 1u);
+        ASSERT_EQ(polls[0], MgrRRPoll(0));
+        s.Inject(DevRR(1, 1));       // the final answer
+        ASSERT_EQ(s.link.Retries(), 0);
+    }
+    EXPECT_EQ(s.owner.downs, 0);
+    EXPECT_EQ(s.link.State(), bv::kLinkConnected);
+    EXPECT_EQ(s.link.KeepAlivePolls(), 600u);
+    EXPECT_EQ(s.link.KeepAliveAnswers(), 600u);
+    // Its reply ends the work; the link keeps polling for the next one.
+    s.Inject(DevI(0, 1, {0x07, 0x88, 0x2D, 0}));
+    EXPECT_EQ(s.owner.payloads.size(), 1u);
+    s.Take();
+    // Then it goes: three unanswered polls, and the fourth expiry ends the link.
+    const std::uint64_t last = s.clock.Now();
+    for (int i = 1; i <= bv::link::kN2; ++i) {
+        ASSERT_TRUE(s.clock.FireNext());
+        EXPECT_EQ(s.Take(), std::vector<Bytes>{MgrRRPoll(1)});
+    }
+    ASSERT_TRUE(s.clock.FireNext());
+    EXPECT_EQ(s.owner.downs, 1);
+    EXPECT_EQ(s.link.State(), bv::kLinkDisconnected);
+    EXPECT_EQ(s.clock.Now() - last, (bv::link::kN2 + 1) * bv::link::kT1Ms);
+    EXPECT_FALSE(s.clock.FireNext()) << "T1 left armed after giving up";
+
+    // Without keep-alive the link stops T1 once everything is acknowledged.
+    ScriptedLink plain;
+    plain.BringUp();
+    plain.Send({1, 2, 3});
+    plain.Inject(DevRR(1));
+    EXPECT_FALSE(plain.clock.FireNext());
+}

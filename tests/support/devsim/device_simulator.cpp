@@ -210,14 +210,36 @@ void DeviceSimulator::BeginTransaction()
 {
     m_sentInTransaction = 0;
     m_stalled = false;
+    m_delayed = nullptr; // a new transaction drops a reply still held back
+}
+
+void DeviceSimulator::Reply(std::function<void()> reply)
+{
+    if (m_options.replyDelayMs == 0) {
+        reply();
+        return;
+    }
+    m_delayed = std::move(reply);
+    m_delayedDue = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_options.replyDelayMs);
+}
+
+void DeviceSimulator::Tick()
+{
+    if (m_delayed && std::chrono::steady_clock::now() >= m_delayedDue) {
+        std::function<void()> reply;
+        reply.swap(m_delayed);
+        reply();
+    }
 }
 
 void DeviceSimulator::StartIsdnRead()
 {
     ++m_reads;
     BeginTransaction();
-    for (const Bytes& m : BuildReadMessages(true))
-        Send(m);
+    Reply([this] {
+        for (const Bytes& m : BuildReadMessages(true))
+            Send(m);
+    });
 }
 
 void DeviceSimulator::OnWriteBlock(std::uint8_t code, const std::uint8_t* data, std::size_t size)
@@ -264,7 +286,7 @@ void DeviceSimulator::OnMessage(const std::uint8_t* bytes, std::size_t size)
             m_outbox.assign(msgs.begin(), msgs.end());
         }
         m_endAfterOutbox = m_options.endWithMessage;
-        SendNextQueued();
+        Reply([this] { SendNextQueued(); });
         break;
     case bv::msg::kAck:
         ++m_acks;
@@ -277,7 +299,10 @@ void DeviceSimulator::OnMessage(const std::uint8_t* bytes, std::size_t size)
         if (code == bv::msg::kWriteHeader && n == 0)
             BeginTransaction(); // the write request
         OnWriteBlock(static_cast<std::uint8_t>(code), data, n);
-        Send(bv::BuildMessage(bv::msg::kNextRequest));
+        if ((code == bv::msg::kWriteHeader && n == 0) || code == bv::msg::kEndBlock)
+            Reply([this] { Send(bv::BuildMessage(bv::msg::kNextRequest)); });
+        else
+            Send(bv::BuildMessage(bv::msg::kNextRequest));
         break;
     case bv::msg::kCommand:
         BeginTransaction();
@@ -288,7 +313,7 @@ void DeviceSimulator::OnMessage(const std::uint8_t* bytes, std::size_t size)
             m_outbox.assign(msgs.begin(), msgs.end());
         }
         m_endAfterOutbox = true;
-        SendNextQueued();
+        Reply([this] { SendNextQueued(); });
         break;
     default:
         break;

@@ -8,6 +8,7 @@
 //
 // In-process: feed the manager's bytes to SimulatedDevice::Feed and hand its
 // output to the manager's link. Over a pty: see PtyDevice (pty_device.h).
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -39,6 +40,14 @@ struct SimOptions
     int stallAfter = -1;
     // Called (under the device's link lock) when the device falls silent so.
     std::function<void()> onStall;
+    // A device that works before it answers: its reply to a read request, to
+    // a command, to a write request and to the end of each written block
+    // (when a device commits what it took) goes out only this many
+    // milliseconds later; its link answers at once all the same (frames,
+    // polls). On the ISDN line, where the link's acknowledgement answers the
+    // write blocks, the read's data waits. The host calls Tick() to send
+    // what is due. 0: at once.
+    unsigned replyDelayMs = 0;
 };
 
 // One 64-byte call record as the device stores it.
@@ -70,6 +79,10 @@ public:
     void OnMessage(const std::uint8_t* bytes, std::size_t size);
     // ISDN: the call selected a read; the items go out without a request.
     void StartIsdnRead();
+    // Sends a reply held back by replyDelayMs once it is due (call it
+    // regularly, under the same lock as OnMessage).
+    void Tick();
+    bool ReplyPending() const { return static_cast<bool>(m_delayed); }
 
     // What arrived.
     struct Block
@@ -94,6 +107,8 @@ private:
     void BeginTransaction();
     void SendNextQueued();
     void OnWriteBlock(std::uint8_t code, const std::uint8_t* data, std::size_t size);
+    // Runs reply now, or after replyDelayMs.
+    void Reply(std::function<void()> reply);
 
     bv::LinkVariant m_variant;
     bv::DeviceConfig m_image;
@@ -114,6 +129,8 @@ private:
     int m_sentInTransaction = 0;
     bool m_stalled = false;
     std::vector<std::pair<std::uint8_t, Bytes>> m_lastItems;
+    std::function<void()> m_delayed;
+    std::chrono::steady_clock::time_point m_delayedDue{};
 };
 
 // The simulator behind a device-role link.

@@ -142,10 +142,17 @@ void RemoteCapiController::Run()
         std::vector<pollfd> fds{{m_wake[0], POLLIN, 0}, {m_listen, POLLIN, 0}};
         for (const Connection& c : connections)
             fds.push_back({c.fd, POLLIN, 0});
-        if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR)
+        // A short wait: replies the devices hold back (reply delay) go out
+        // when due.
+        if (::poll(fds.data(), fds.size(), 20) < 0 && errno != EINTR)
             break;
         if (fds[0].revents)
             break;
+        {
+            auto lock = Lock();
+            m_direct.Tick();
+            m_isdn.App().Tick();
+        }
         if (fds[1].revents & POLLIN) {
             const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd >= 0) {

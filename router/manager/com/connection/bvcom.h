@@ -137,6 +137,10 @@ protected:
     // On the command's thread: hands progress kept from another thread to
     // the user and lets the display repaint (between reads of a wait).
     void DeliverProgress();
+    // On the command's thread: tells the user when the device starts working
+    // ("Gerät arbeitet ...": it answers the link's polls but has not replied
+    // yet); the progress of its answer replaces the text.
+    void ShowDeviceWorking(bool working);
 
     bv::DeviceConfig* m_config = nullptr;
     int m_result = bv::kCommandFailure;
@@ -156,6 +160,7 @@ private:
     mutable std::mutex m_writtenMutex;
     bv::WrittenBlocks m_written;
     bool m_partialCancelled = false;
+    bool m_shownWorking = false;
     bv::CommandUi* m_ui = nullptr;
     bv::PendingProgress m_pending;
 };

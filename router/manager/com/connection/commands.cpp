@@ -44,6 +44,16 @@ void CBVCom::DeliverProgress()
     Ui().Pump();
 }
 
+void CBVCom::ShowDeviceWorking(bool working)
+{
+    if (working == m_shownWorking || !wxThread::IsMain())
+        return;
+    m_shownWorking = working;
+    // When the device's answer comes, its progress replaces the text.
+    if (working)
+        SetTransferStatus(BV_TR("Gerät arbeitet ..."), false);
+}
+
 int CBVCom::Execute(CommandUi::Kind kind, bv::DeviceConfig* config, const std::function<int()>& command,
                     const wxString& errorText)
 {
@@ -56,6 +66,7 @@ int CBVCom::Execute(CommandUi::Kind kind, bv::DeviceConfig* config, const std::f
     m_running = true;
     m_cancel = false;
     m_partialCancelled = false;
+    m_shownWorking = false;
     {
         std::lock_guard<std::mutex> lock(m_writtenMutex);
         m_written = bv::WrittenBlocks();

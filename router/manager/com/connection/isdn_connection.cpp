@@ -180,8 +180,11 @@ void CBVComIsdn::OnWaitSlice()
 {
     const auto now = std::chrono::steady_clock::now();
     // A connected B channel that carries nothing ends like a silent line.
-    if (m_state == kConnected && m_session->Running())
+    if (m_state == kConnected && m_session->Running()) {
         m_session->Supervise(now);
+        if (m_session->Running())
+            ShowDeviceWorking(m_session->DeviceWorking());
+    }
     if (m_disconnectRequested.exchange(false) && m_capiRunning)
         StateMachine(kDisconnect);
     if (m_capiRunning && m_state != kConnected && now >= m_deadline)

@@ -73,6 +73,8 @@ int CBVComSerial::RunLinkCommand(const std::function<void()>& begin)
         if (CancelRequested())
             m_session->Cancel();
         m_session->Supervise();
+        if (m_session->Running())
+            ShowDeviceWorking(m_session->DeviceWorking());
     }
     {
         // The link may have gone down on the timer thread: wait until that

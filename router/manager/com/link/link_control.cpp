@@ -21,6 +21,16 @@ void LinkControl::SetTimer(TimeoutTimer* timer)
     m_timer = timer;
 }
 
+void LinkControl::SetKeepAlive(bool on)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_keepAlive = on;
+    if (!on && m_t1Armed && m_vs == m_va && m_state >= kLinkConnected && m_state <= kLinkRejectSentRemoteBusy)
+        StopT1();
+    else if (on)
+        KeepPolling();
+}
+
 void LinkControl::Open()
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
@@ -64,6 +74,10 @@ void LinkControl::OnReceived(const std::uint8_t* bytes, std::size_t size)
 void LinkControl::OnTimer()
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    // The timer is one-shot: it is disarmed once it has fired.
+    m_t1Armed = false;
+    if (m_keepAlive && m_vs == m_va && m_state >= kLinkConnected && m_state <= kLinkRejectSentRemoteBusy)
+        ++m_keepAlivePolls;
     Raise(LinkEvent::T1Expired);
 }
 
@@ -101,6 +115,8 @@ void LinkControl::OnFrame(const std::uint8_t* body, std::size_t size)
         }
     }
     ++m_framesAccepted;
+    if (m_keepAlive && !f.command && f.pf && (ev == LinkEvent::Rr || ev == LinkEvent::Rnr) && m_vs == m_va)
+        ++m_keepAliveAnswers;
     const Frame saved = m_frame;
     m_frame = f;
     Raise(ev);
@@ -165,8 +181,19 @@ void LinkControl::Raise(LinkEvent ev)
         m_downInAction = downBefore;
         --m_depth;
     }
-    if (m_depth == 0)
+    if (m_depth == 0) {
         FillWindow();
+        KeepPolling();
+    }
+}
+
+void LinkControl::KeepPolling()
+{
+    // Connected with nothing outstanding and T1 stopped: arm it, so that its
+    // expiry polls the peer (A32) and the answer (A16, retries 0, stop T1)
+    // brings us back here for the next round.
+    if (m_keepAlive && !m_t1Armed && m_state >= kLinkConnected && m_state <= kLinkRejectSentRemoteBusy)
+        ArmT1();
 }
 
 void LinkControl::RunAction(int action)
@@ -272,12 +299,14 @@ void LinkControl::GoBack(int nr)
 
 void LinkControl::ArmT1()
 {
+    m_t1Armed = true;
     if (m_timer)
         m_timer->SetTimeout(link::kT1Ms);
 }
 
 void LinkControl::StopT1()
 {
+    m_t1Armed = false;
     if (m_timer)
         m_timer->CancelTimeout();
 }

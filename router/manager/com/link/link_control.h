@@ -97,6 +97,17 @@ public:
     // call OnTimer.
     void SetTimer(TimeoutTimer* timer);
 
+    // Keep-alive polling. While on and the link is connected, T1 keeps
+    // running also when nothing of this end is outstanding, so that every
+    // T1 an RR command with the poll bit goes out (the T1 expiry of the
+    // connected states). The peer must answer it with the final bit, and
+    // that answer clears the retry count: a peer that is alive but busy keeps
+    // the link up however long it works, a peer that is gone ends it after
+    // N2 unanswered polls, as it would with a frame outstanding. Off by
+    // default (the link then stops T1 when everything is acknowledged).
+    void SetKeepAlive(bool on);
+    bool KeepAlive() const { return m_keepAlive; }
+
     // Entry points (each takes the link lock).
     void Open();                                   // fresh variables, event Open
     void Send(const std::uint8_t* payload, std::size_t size);  // queue, event DataQueued
@@ -120,6 +131,10 @@ public:
     // Good frames received since the link was made (any kind, checked and
     // classified): the waiting loop's sign that the peer is still there.
     unsigned FramesAccepted() const { return m_framesAccepted.load(); }
+    // Polls sent because nothing was outstanding (keep-alive), and answers
+    // with the final bit received while nothing was outstanding.
+    unsigned KeepAlivePolls() const { return m_keepAlivePolls.load(); }
+    unsigned KeepAliveAnswers() const { return m_keepAliveAnswers.load(); }
 
     // One received frame body (address, control, information; no check
     // bytes), as the receive parser hands it on. Public for tests and fuzzing.
@@ -149,6 +164,7 @@ private:
     void GoBack(int nr);
     void ArmT1();
     void StopT1();
+    void KeepPolling();
 
     LinkOwner& m_owner;
     const std::uint8_t m_cmdAddr;
@@ -163,6 +179,10 @@ private:
     int m_k = link::kWindow;
     int m_depth = 0;
     bool m_downInAction = false;
+    bool m_keepAlive = false;
+    bool m_t1Armed = false;
+    std::atomic<unsigned> m_keepAlivePolls{0};
+    std::atomic<unsigned> m_keepAliveAnswers{0};
     std::atomic<unsigned> m_framesAccepted{0};
     Frame m_frame;
     std::deque<std::vector<std::uint8_t>> m_queue;

@@ -14,11 +14,17 @@
 // received call records are stored (once) and Running() turns false; that
 // may happen on the timer thread.
 //
-// T1 covers only what the manager has outstanding. The waiting loop calls
-// Supervise() after every read, so that a device that falls silent while
-// the manager waits for its next message (nothing outstanding, T1 stopped)
-// ends the command after kInactivityMs; a transport that fails or hangs up
-// calls Abort(), and the user's cancel calls Cancel().
+// While the manager waits for the device's next message and has nothing
+// outstanding, the link polls the device every T1 (keep-alive, see
+// LinkControl::SetKeepAlive): a device that answers the polls is alive,
+// even when it works for minutes on an update or commits its memory, and a
+// device that leaves N2 polls in a row unanswered is gone (the link goes
+// down about four seconds after its last frame). How long an alive device
+// may work on one step is bounded per command (work_bounds.h). The waiting
+// loop calls Supervise() after every read: it ends a command whose device
+// has worked past that bound, and, as a backstop, one that received no good
+// frame for kInactivityMs. A transport that fails or hangs up calls
+// Abort(), and the user's cancel calls Cancel().
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -27,6 +33,7 @@
 #include "com/link/link_control.h"
 #include "com/link/protocol.h"
 #include "com/link/retransmit_timer.h"
+#include "com/link/work_bounds.h"
 
 namespace bv {
 
@@ -38,10 +45,14 @@ public:
     // variant: Serial or Isdn (the direct CAPI connection has no link).
     using Clock = std::chrono::steady_clock;
 
-    // A device with anything outstanding repeats it every T1 and gives up
-    // after N2 repeats: (N2 + 2) x T1 without one good frame means that the
-    // device is gone or has dropped the transaction.
+    // The link polls every T1 and goes down after N2 unanswered polls, that
+    // is (N2 + 1) x T1 after the device's last frame. The backstop of
+    // Supervise, for a link that stopped polling: (N2 + 2) x T1 without one
+    // good frame means that the device is gone.
     static constexpr unsigned kInactivityMs = (link::kN2 + 2) * link::kT1Ms;
+    // A device that answers the polls but has sent no message for this long
+    // counts as working (DeviceWorking()).
+    static constexpr unsigned kWorkingAfterMs = 2 * link::kT1Ms;
     // How long a cancelled command waits for the device's answer to its DISC.
     static constexpr unsigned kCancelGraceMs = 400;
 
@@ -76,6 +87,14 @@ public:
     void Cancel(Clock::time_point now = Clock::now());
     bool CancelRequested() const { return m_cancelled; }
 
+    // The longest time the device may work on one step of the running
+    // command (from work_bounds.h unless set here; 0 = from the table).
+    void SetWorkBoundMs(unsigned ms) { m_workBoundOverride = ms; }
+    unsigned WorkBoundMs() const { return m_workBoundOverride ? m_workBoundOverride : m_workBound; }
+    // True while the device answers the polls but has sent no message for
+    // kWorkingAfterMs: it is alive and working (as of the last Supervise).
+    bool DeviceWorking() const { return m_working; }
+
     LinkControl& Link() { return m_link; }
     DeviceProtocol& Protocol() { return m_protocol; }
 
@@ -90,7 +109,11 @@ public:
     void Finish() override;
 
 private:
-    void Begin(DeviceConfig* config, DeviceProtocol::Mode mode);
+    void Begin(DeviceConfig* config, DeviceProtocol::Mode mode, DeviceWork work);
+    // The device did something for the command (a message, or on the ISDN
+    // link the acknowledgement of a write block): its work bound starts anew.
+    void NoteProgress();
+    bool LinkConnected() const;
 
     LinkVariant m_variant;
     LinkControl m_link;
@@ -104,6 +127,16 @@ private:
     Clock::time_point m_lastActivity{};
     Clock::time_point m_cancelDeadline{};
     std::atomic<bool> m_cancelled{false};
+    // The work bound ran out: the link is being disconnected (DISC) and the
+    // command ends at m_cancelDeadline at the latest.
+    bool m_givingUp = false;
+    unsigned m_workBound = 0;
+    unsigned m_workBoundOverride = 0;
+    // Steady-clock time (ns since its epoch) of the last progress, and the
+    // keep-alive answers counted then (any thread).
+    std::atomic<long long> m_lastProgress{0};
+    std::atomic<unsigned> m_answersAtProgress{0};
+    std::atomic<bool> m_working{false};
 };
 
 } // namespace bv
