@@ -120,6 +120,10 @@ public:
     // Good frames received since the link was made (any kind, checked and
     // classified): the waiting loop's sign that the peer is still there.
     unsigned FramesAccepted() const { return m_framesAccepted.load(); }
+    // The event that last took the link down (Open while it has not gone
+    // down since it was opened): the peer's DM or DISC, T1 running out, an
+    // abort. Tells a refusing device from a silent one.
+    LinkEvent DownEvent() const { return m_downEvent.load(); }
 
     // One received frame body (address, control, information; no check
     // bytes), as the receive parser hands it on. Public for tests and fuzzing.
@@ -164,6 +168,7 @@ private:
     int m_depth = 0;
     bool m_downInAction = false;
     std::atomic<unsigned> m_framesAccepted{0};
+    std::atomic<LinkEvent> m_downEvent{LinkEvent::Open};
     Frame m_frame;
     std::deque<std::vector<std::uint8_t>> m_queue;
     std::deque<std::vector<std::uint8_t>> m_unacked;
