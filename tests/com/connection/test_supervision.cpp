@@ -89,7 +89,9 @@ TEST_P(Stall, EndsWithinItsBoundWithTheErrorText)
     const double took = SecondsSince(start);
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(ui.result, c.result);
-    EXPECT_EQ(ui.error, c.result == bv::kCommandFailure ? text : wxString());
+    EXPECT_EQ(ui.error.BeforeFirst(wxT('\n')), c.result == bv::kCommandFailure ? text : wxString());
+    // Below the text its cause: the line hung up, or the device fell silent.
+    EXPECT_EQ(link->GetFailure().cause, c.hangUp ? bv::FailureCause::HungUp : bv::FailureCause::Stalled);
     EXPECT_LT(took, c.bound) << c.name;
     if (!c.hangUp) { // a silent device is noticed only after the inactivity time
         EXPECT_GE(took, bv::LinkSession::kInactivityMs / 1000.0 - 0.2);
