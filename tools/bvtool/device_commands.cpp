@@ -372,6 +372,10 @@ int RunDeviceCommand(const std::vector<std::string>& given)
                          "one; send %s again\n",
                          link.PartialWriteCancelled() ? "cancelled" : "failed",
                          bv::DescribeWrittenBlocks(link.GetWrittenBlocks()).c_str(), args[2].c_str());
+            // Why it failed, as for any other failure.
+            const wxString cause = bv::DescribeFailure(link.GetFailure());
+            if (!link.PartialWriteCancelled() && !cause.empty())
+                std::fprintf(stderr, "%s\n", static_cast<const char*>(cause.utf8_str()));
             return kPartialWriteExit;
         }
         // A signal that came too late to stop the write cancelled nothing.

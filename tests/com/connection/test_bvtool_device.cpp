@@ -459,6 +459,45 @@ TEST_F(BvtoolDevice, AWriteEndedAfterItsFirstBlocksIsAPartialWrite)
               std::string::npos)
         << out;
     EXPECT_NE(out.find("send " + file + " again"), std::string::npos) << out;
+    // And why: the line hung up (in the environment's language, English here).
+    EXPECT_NE(out.find("again\nThe connection was broken: the line hung up or the adapter was unplugged.\n"),
+              std::string::npos)
+        << out;
+}
+
+// A device command that fails says why below its error line: the port that
+// does not exist, in English or German as the environment asks.
+TEST_F(BvtoolDevice, AFailureNamesItsCauseInTheUsersLanguage)
+{
+    wxString oldLcAll;
+    const bool hadLcAll = wxGetEnv(wxT("LC_ALL"), &oldLcAll);
+    struct Restore
+    {
+        bool had;
+        wxString value;
+        ~Restore()
+        {
+            if (had)
+                wxSetEnv(wxT("LC_ALL"), value);
+            else
+                wxUnsetEnv(wxT("LC_ALL"));
+            wxUnsetEnv(wxT("LANGUAGE"));
+        }
+    } restore{hadLcAll, oldLcAll};
+    wxSetEnv(wxT("LC_ALL"), wxT("en_US.UTF-8"));
+    wxSetEnv(wxT("LANGUAGE"), wxT("en"));
+    EXPECT_EQ(Run("command /dev/bv-no-such-port clearall"), 1);
+    EXPECT_NE(output().find("An error occurred while sending the command!\nThe port /dev/bv-no-such-port does not "
+                            "exist.\nPlease choose the port the device is connected to"),
+              std::string::npos)
+        << output();
+    wxSetEnv(wxT("LC_ALL"), wxT("de_DE.UTF-8"));
+    wxSetEnv(wxT("LANGUAGE"), wxT("de"));
+    EXPECT_EQ(Run("command /dev/bv-no-such-port clearall"), 1);
+    EXPECT_NE(output().find("Beim Senden des Befehls ist ein Fehler aufgetreten!\nDie Schnittstelle "
+                            "/dev/bv-no-such-port gibt es nicht.\n"),
+              std::string::npos)
+        << output();
 }
 
 } // namespace

@@ -233,7 +233,8 @@ protected:
     }
     int Run(const std::string& args)
     {
-        const std::string cmd = "XDG_CONFIG_HOME='" + dir + "' '" + tool + "' " + args + " --calllog '" +
+        // English texts whatever the test's locale.
+        const std::string cmd = "LC_ALL=en_US.UTF-8 LANGUAGE=en XDG_CONFIG_HOME='" + dir + "' '" + tool + "' " + args + " --calllog '" +
                                 std::string(store.Path().utf8_str()) + "' > '" + dir + "/out.txt' 2>&1";
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
