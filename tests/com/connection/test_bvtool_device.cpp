@@ -459,9 +459,12 @@ TEST_F(BvtoolDevice, AWriteEndedAfterItsFirstBlocksIsAPartialWrite)
               std::string::npos)
         << out;
     EXPECT_NE(out.find("send " + file + " again"), std::string::npos) << out;
-    // And why: the line hung up (in the environment's language, English here).
-    EXPECT_NE(out.find("again\nThe connection was broken: the line hung up or the adapter was unplugged.\n"),
-              std::string::npos)
+    // And why, below it (in the environment's language, English here): the
+    // simulator's hang-up reaches bvtool as a line that hung up or, when the
+    // pty stays open, as a device that stopped answering.
+    EXPECT_TRUE(out.find("again\nThe connection was broken: the line hung up or the adapter was unplugged.\n") !=
+                    std::string::npos ||
+                out.find("again\nThe device stopped answering during the transfer.\n") != std::string::npos)
         << out;
 }
 
@@ -469,6 +472,10 @@ TEST_F(BvtoolDevice, AWriteEndedAfterItsFirstBlocksIsAPartialWrite)
 // does not exist, in English or German as the environment asks.
 TEST_F(BvtoolDevice, AFailureNamesItsCauseInTheUsersLanguage)
 {
+    auto output = [this] {
+        std::ifstream in(dir + "/out.txt");
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
     wxString oldLcAll;
     const bool hadLcAll = wxGetEnv(wxT("LC_ALL"), &oldLcAll);
     struct Restore
