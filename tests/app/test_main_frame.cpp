@@ -303,7 +303,9 @@ TEST_F(FrameTest, AFailedReadKeepsTheRecordAndTellsTheUser)
     frame->ReadConfiguration();
     EXPECT_EQ(frame->GetConfig(), before);
     ASSERT_EQ(answer.Dialogs().size(), 1u);
-    EXPECT_EQ(answer.Message(0), "Beim Lesen der Daten ist ein Fehler aufgetreten!");
+    // The text first; below it why (no CAPI controller here, or no library).
+    EXPECT_EQ(answer.Message(0).substr(0, answer.Message(0).find('\n')), "Beim Lesen der Daten ist ein Fehler aufgetreten!");
+    EXPECT_NE(answer.Message(0).find("libcapi20-3"), std::string::npos) << answer.Message(0);
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), wxT("Bereit"));
 }
 

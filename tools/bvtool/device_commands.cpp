@@ -14,6 +14,7 @@
 #include "config/device_config.h"
 #include "config/vocabulary.h"
 #include "tools/bvtool/backup_command.h"
+#include "tools/bvtool/file_commands.h"
 #include "tools/bvtool/signals.h"
 #include "tools/bvtool/text_command_ui.h"
 
@@ -276,6 +277,9 @@ int RunDeviceCommand(const std::vector<std::string>& given)
     // Calls that an earlier run could not store (the store was locked or the
     // disk full) go in now, before this command's own.
     bv::CallLogDatabase::StoreSpooledRecords();
+    // The texts of the command (its error and cause) in the user's language,
+    // as the manager shows them.
+    UseManagerLocale();
     CatchSignals();
     SignalCommandUi ui(port.destination);
     // The same connection classes as the manager's.
@@ -368,6 +372,10 @@ int RunDeviceCommand(const std::vector<std::string>& given)
                          "one; send %s again\n",
                          link.PartialWriteCancelled() ? "cancelled" : "failed",
                          bv::DescribeWrittenBlocks(link.GetWrittenBlocks()).c_str(), args[2].c_str());
+            // Why it failed, as for any other failure.
+            const wxString cause = bv::DescribeFailure(link.GetFailure());
+            if (!link.PartialWriteCancelled() && !cause.empty())
+                std::fprintf(stderr, "%s\n", static_cast<const char*>(cause.utf8_str()));
             return kPartialWriteExit;
         }
         // A signal that came too late to stop the write cancelled nothing.

@@ -459,6 +459,52 @@ TEST_F(BvtoolDevice, AWriteEndedAfterItsFirstBlocksIsAPartialWrite)
               std::string::npos)
         << out;
     EXPECT_NE(out.find("send " + file + " again"), std::string::npos) << out;
+    // And why, below it (in the environment's language, English here): the
+    // simulator's hang-up reaches bvtool as a line that hung up or, when the
+    // pty stays open, as a device that stopped answering.
+    EXPECT_TRUE(out.find("again\nThe connection was broken: the line hung up or the adapter was unplugged.\n") !=
+                    std::string::npos ||
+                out.find("again\nThe device stopped answering during the transfer.\n") != std::string::npos)
+        << out;
+}
+
+// A device command that fails says why below its error line: the port that
+// does not exist, in English or German as the environment asks.
+TEST_F(BvtoolDevice, AFailureNamesItsCauseInTheUsersLanguage)
+{
+    auto output = [this] {
+        std::ifstream in(dir + "/out.txt");
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    wxString oldLcAll;
+    const bool hadLcAll = wxGetEnv(wxT("LC_ALL"), &oldLcAll);
+    struct Restore
+    {
+        bool had;
+        wxString value;
+        ~Restore()
+        {
+            if (had)
+                wxSetEnv(wxT("LC_ALL"), value);
+            else
+                wxUnsetEnv(wxT("LC_ALL"));
+            wxUnsetEnv(wxT("LANGUAGE"));
+        }
+    } restore{hadLcAll, oldLcAll};
+    wxSetEnv(wxT("LC_ALL"), wxT("en_US.UTF-8"));
+    wxSetEnv(wxT("LANGUAGE"), wxT("en"));
+    EXPECT_EQ(Run("command /dev/bv-no-such-port clearall"), 1);
+    EXPECT_NE(output().find("An error occurred while sending the command!\nThe port /dev/bv-no-such-port does not "
+                            "exist.\nPlease choose the port the device is connected to"),
+              std::string::npos)
+        << output();
+    wxSetEnv(wxT("LC_ALL"), wxT("de_DE.UTF-8"));
+    wxSetEnv(wxT("LANGUAGE"), wxT("de"));
+    EXPECT_EQ(Run("command /dev/bv-no-such-port clearall"), 1);
+    EXPECT_NE(output().find("Beim Senden des Befehls ist ein Fehler aufgetreten!\nDie Schnittstelle "
+                            "/dev/bv-no-such-port gibt es nicht.\n"),
+              std::string::npos)
+        << output();
 }
 
 } // namespace

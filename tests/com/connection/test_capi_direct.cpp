@@ -222,7 +222,9 @@ TEST_F(DirectCapi, ASilentDeviceEndsTheReadAfterTwoSeconds)
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count());
     EXPECT_GE(ms, 1900);
     EXPECT_LT(ms, 3500);
-    EXPECT_EQ(ui.error, BV_TR("Beim Lesen der Daten ist ein Fehler aufgetreten!"));
+    EXPECT_EQ(ui.error, bv::FailureText(BV_TR("Beim Lesen der Daten ist ein Fehler aufgetreten!"),
+                                        link->GetFailure()));
+    EXPECT_EQ(link->GetFailure().cause, bv::FailureCause::NoAnswer);
     EXPECT_EQ(PutsOf(kResp).size(), 1u); // the class-22 indication
     EXPECT_TRUE(log.Has("CBVComDirect::StateMachine(3,16)"));
     EXPECT_FALSE(log.Has("CBVComDirect::StateMachine(3,17)"));
@@ -304,7 +306,11 @@ TEST_F(DirectCapi, WithoutAControllerTheCommandFailsAtOnceAndSendsNothing)
     EXPECT_EQ(link->ReadConfig(&config), bv::kCommandFailure);
     EXPECT_EQ(link->RunUpdate(&config), bv::kCommandFailure);
     EXPECT_EQ(fake.put_count(), 0u);
-    EXPECT_EQ(ui.error, BV_TR("Beim Senden des Befehls ist ein Fehler aufgetreten!"));
+    // The cause below the command's text: no controller, with the package and the menu to turn to.
+    EXPECT_EQ(link->GetFailure().cause, bv::FailureCause::CapiController);
+    EXPECT_EQ(link->GetFailure().detail, wxT("CAPI 0x1009"));
+    EXPECT_EQ(ui.error, bv::FailureText(BV_TR("Beim Senden des Befehls ist ein Fehler aufgetreten!"), link->GetFailure()));
+    EXPECT_NE(ui.error.find(wxT("libcapi20-3")), wxString::npos) << ui.error;
 }
 
 TEST(DirectCapiWithoutLibrary, CommandsFailAtOnceWithTheirErrorText)
@@ -317,7 +323,10 @@ TEST(DirectCapiWithoutLibrary, CommandsFailAtOnceWithTheirErrorText)
     const auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(link.ReadConfig(&config), bv::kCommandFailure);
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(500));
-    EXPECT_EQ(ui.error, BV_TR("Beim Lesen der Daten ist ein Fehler aufgetreten!"));
+    EXPECT_EQ(link.GetFailure().cause, bv::FailureCause::CapiLibrary);
+    EXPECT_NE(link.GetFailure().detail.find(wxT("/nonexistent/libcapi20.so.3")), wxString::npos);
+    EXPECT_EQ(ui.error, bv::FailureText(BV_TR("Beim Lesen der Daten ist ein Fehler aufgetreten!"), link.GetFailure()));
+    EXPECT_NE(ui.error.find(wxT("libcapi20-3")), wxString::npos) << ui.error;
     EXPECT_EQ(ui.events, (std::vector<std::string>{"begin " + std::string(BV_TR("Daten auslesen...").utf8_str()), "end"}));
     ::unsetenv(bv::kCapiLibraryEnv);
 }

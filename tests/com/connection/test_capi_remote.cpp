@@ -50,6 +50,7 @@ protected:
         CapiStoreFixture::SetUp();
         auto lock = Controller().Lock();
         Controller().SetSilent(false);
+        Controller().SetCallClearing(0);
         Controller().Direct().LoadSample(1025);
         Controller().Direct().Options().endWithMessage = true; // 0x2D after the last data message
         Controller().Isdn().App().LoadSample(1025);
@@ -125,7 +126,8 @@ TEST_F(RemoteCapi, ASilentDirectDeviceEndsTheReadAfterTwoSeconds)
     const auto took = Clock::now() - t0;
     EXPECT_GE(took, std::chrono::milliseconds(CBVComDirect::kSupervisionMs - 100));
     EXPECT_LT(took, std::chrono::milliseconds(CBVComDirect::kSupervisionMs + 700));
-    EXPECT_EQ(ui.error, BV_TR("Beim Lesen der Daten ist ein Fehler aufgetreten!"));
+    EXPECT_EQ(ui.error.BeforeFirst(wxT('\n')), BV_TR("Beim Lesen der Daten ist ein Fehler aufgetreten!"));
+    EXPECT_EQ(link->GetFailure().cause, bv::FailureCause::NoAnswer);
     EXPECT_EQ(StoredCalls(), 0);
 }
 
@@ -171,7 +173,8 @@ TEST_F(RemoteCapi, ASilentIsdnDeviceEndsWithinTheSupervisionTime)
     const auto t0 = Clock::now();
     EXPECT_EQ(link->ReadConfig(&config), bv::kCommandFailure);
     EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(bv::LinkSession::kInactivityMs + 1500));
-    EXPECT_EQ(ui.error, BV_TR("Beim Lesen der Daten ist ein Fehler aufgetreten!"));
+    EXPECT_EQ(ui.error.BeforeFirst(wxT('\n')), BV_TR("Beim Lesen der Daten ist ein Fehler aufgetreten!"));
+    EXPECT_EQ(link->GetFailure().cause, bv::FailureCause::NoAnswer);
     EXPECT_EQ(StoredCalls(), 0);
 }
 
@@ -203,6 +206,45 @@ TEST_F(RemoteCapi, AnIsdnReadWhoseDeviceWorksThirtySecondsSucceeds)
     EXPECT_TRUE(SameImage(config, Controller().Isdn().App().Image()));
 }
 
+// A call the network does not put through names the network's reason:
+// not answered, busy, rejected; reads and dialled commands alike.
+TEST_F(RemoteCapi, AnIsdnCallThatIsNotPutThroughNamesTheNetworksReason)
+{
+    struct Case
+    {
+        std::uint16_t reason;
+        bv::FailureCause cause;
+        const char* says;
+    };
+    const Case cases[] = {
+        {0x3493, bv::FailureCause::IsdnNotAnswered, "Teilnehmer nimmt nicht ab, 0x3493"},
+        {0x3491, bv::FailureCause::IsdnBusy, "Teilnehmer besetzt, 0x3491"},
+        {0x3495, bv::FailureCause::IsdnRejected, "Anruf abgewiesen, 0x3495"},
+    };
+    auto link = Make<CBVComIsdn>();
+    bv::DeviceConfig config;
+    config.ApplyDefaults(1025);
+    for (const Case& c : cases) {
+        Controller().SetCallClearing(c.reason);
+        const auto t0 = Clock::now();
+        EXPECT_EQ(link->ReadConfig(&config), bv::kCommandFailure);
+        EXPECT_LT(Clock::now() - t0, std::chrono::seconds(2));
+        EXPECT_EQ(link->GetFailure().cause, c.cause) << std::hex << c.reason;
+        EXPECT_EQ(std::string(link->GetFailure().detail.utf8_str()), c.says);
+        EXPECT_EQ(ui.error, bv::FailureText(BV_TR("Beim Lesen der Daten ist ein Fehler aufgetreten!"),
+                                            link->GetFailure()));
+        EXPECT_NE(ui.error.find(wxString::FromUTF8(c.says)), wxString::npos) << ui.error;
+
+        EXPECT_EQ(link->RunUpdate(&config), bv::kCommandFailure);
+        EXPECT_EQ(link->GetFailure().cause, c.cause);
+        EXPECT_TRUE(ui.error.StartsWith(BV_TR("Beim Senden des Befehls ist ein Fehler aufgetreten!") + wxT("\n")))
+            << ui.error;
+    }
+    Controller().SetCallClearing(0);
+    EXPECT_EQ(link->ReadConfig(&config), bv::kCommandSuccess) << ui.error;
+    EXPECT_EQ(link->GetFailure().cause, bv::FailureCause::None);
+}
+
 // bvtool on the CAPI links, as a script runs it: its HOME is this test's,
 // so it finds the same .capi20rc.
 class RemoteCapiTool : public RemoteCapi
@@ -219,7 +261,8 @@ protected:
     }
     int Run(const std::string& args)
     {
-        const std::string cmd = "XDG_CONFIG_HOME='" + dir + "' '" + tool + "' " + args + " --calllog '" +
+        // English texts whatever the test's locale.
+        const std::string cmd = "LC_ALL=en_US.UTF-8 LANGUAGE=en XDG_CONFIG_HOME='" + dir + "' '" + tool + "' " + args + " --calllog '" +
                                 std::string(store.Path().utf8_str()) + "' > '" + dir + "/out.txt' 2>&1";
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -261,7 +304,10 @@ TEST_F(RemoteCapiTool, ReadsOverBothLinksAndFailsFastOnASilentDevice)
     const auto t0 = Clock::now();
     EXPECT_EQ(Run("read capi '" + dir + "/silent.cnf'"), 1);
     EXPECT_LT(Clock::now() - t0, std::chrono::seconds(3));
-    EXPECT_NE(Output().find("Fehler"), std::string::npos) << Output();
+    // The error line in the user's language (English here), with its cause.
+    EXPECT_NE(Output().find("An error occurred while reading the data!\nThe device does not answer.\n"),
+              std::string::npos)
+        << Output();
     EXPECT_FALSE(wxFileExists(wxString::FromUTF8(dir + "/silent.cnf")));
 }
 

@@ -279,7 +279,9 @@ TEST_F(IsdnCapi, ARefusedCallAndALostB3ConnectionFail)
     {
         IsdnNetwork::Answer answer;
         std::size_t b3Requests, disconnects;
-    } cases[] = {{IsdnNetwork::Answer::Refuse, 0, 0}, {IsdnNetwork::Answer::LoseB3, 1, 1}};
+        bv::FailureCause cause;
+    } cases[] = {{IsdnNetwork::Answer::Refuse, 0, 0, bv::FailureCause::IsdnRejected},
+                 {IsdnNetwork::Answer::LoseB3, 1, 1, bv::FailureCause::DeviceRefused}};
     for (const Case& c : cases) {
         fake.reset();
         fake.set_register(0, 1);
@@ -290,7 +292,9 @@ TEST_F(IsdnCapi, ARefusedCallAndALostB3ConnectionFail)
         const auto t0 = std::chrono::steady_clock::now();
         EXPECT_EQ(link->ReadConfig(&config), bv::kCommandFailure);
         EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
-        EXPECT_EQ(asking.error, BV_TR("Beim Lesen der Daten ist ein Fehler aufgetreten!"));
+        EXPECT_EQ(link->GetFailure().cause, c.cause) << bv::FailureCauseName(link->GetFailure().cause);
+        EXPECT_EQ(asking.error, bv::FailureText(BV_TR("Beim Lesen der Daten ist ein Fehler aufgetreten!"),
+                                                link->GetFailure()));
         EXPECT_EQ(PutsOf(0x8082).size(), c.b3Requests);
         EXPECT_EQ(PutsOf(0x8004).size(), c.disconnects);
         EXPECT_EQ(PutsOf(0x8086).size(), 0u);
@@ -313,7 +317,7 @@ TEST_F(IsdnCapi, ARefusedRequestAndASilentCallEndInBoundedTime)
         const auto t0 = std::chrono::steady_clock::now();
         EXPECT_EQ(link->ReadConfig(&config), bv::kCommandFailure);
         EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(500));
-        EXPECT_EQ(asking.error, BV_TR("Beim Lesen der Daten ist ein Fehler aufgetreten!"));
+        EXPECT_EQ(asking.error.BeforeFirst(wxT('\n')), BV_TR("Beim Lesen der Daten ist ein Fehler aufgetreten!"));
         EXPECT_EQ(fake.registered(), 0u);
     }
     {

@@ -202,7 +202,8 @@ TEST_F(SerialE2E, ASilentDeviceFailsTheReadAfterFourLinkSetUps)
     const auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(link->ReadConfig(&record), bv::kCommandFailure);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    EXPECT_EQ(ui.error, BV_U8("Beim Lesen der Daten ist ein Fehler aufgetreten!"));
+    EXPECT_EQ(ui.error.BeforeFirst(wxT('\n')), BV_U8("Beim Lesen der Daten ist ein Fehler aufgetreten!"));
+    EXPECT_EQ(link->GetFailure().cause, bv::FailureCause::NoAnswer);
     EXPECT_EQ(host.FramesIn(), 4u); // SABM and three repetitions
     EXPECT_GT(seconds, 3.5);
     EXPECT_LT(seconds, 6.0);
@@ -218,7 +219,8 @@ TEST_F(SerialE2E, ATelephoneSystemWithoutItsMainBlockIsAFailedRead)
     }
     bv::DeviceConfig record;
     EXPECT_EQ(link->ReadConfig(&record), bv::kCommandFailure);
-    EXPECT_EQ(ui.error, BV_U8("Beim Lesen der Daten ist ein Fehler aufgetreten!"));
+    EXPECT_EQ(ui.error.BeforeFirst(wxT('\n')), BV_U8("Beim Lesen der Daten ist ein Fehler aufgetreten!"));
+    EXPECT_EQ(link->GetFailure().cause, bv::FailureCause::Incomplete);
     // The link ended properly (no four-second give-up): the device got its end.
     EXPECT_TRUE(ui.Saw("status Verbindung wird abgebaut..."));
 }
@@ -262,7 +264,8 @@ TEST_F(SerialE2E, APortInUseFailsAtOnce)
     const auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(link->RunClearAll(&record), bv::kCommandFailure);
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 0.5);
-    EXPECT_EQ(ui.error, BV_U8("Beim Senden des Befehls ist ein Fehler aufgetreten!"));
+    EXPECT_EQ(ui.error.BeforeFirst(wxT('\n')), BV_U8("Beim Senden des Befehls ist ein Fehler aufgetreten!"));
+    EXPECT_EQ(link->GetFailure().cause, bv::FailureCause::PortBusy);
     EXPECT_EQ(host.FramesIn(), 0u);
 }
 

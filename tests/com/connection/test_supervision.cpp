@@ -118,7 +118,9 @@ TEST_P(Stall, EndsWithinItsBoundWithTheErrorText)
     const double took = SecondsSince(start);
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(ui.result, c.result);
-    EXPECT_EQ(ui.error, c.result == bv::kCommandFailure ? text : wxString());
+    EXPECT_EQ(ui.error.BeforeFirst(wxT('\n')), c.result == bv::kCommandFailure ? text : wxString());
+    // Below the text its cause: the line hung up, or the device fell silent.
+    EXPECT_EQ(link->GetFailure().cause, c.hangUp ? bv::FailureCause::HungUp : bv::FailureCause::Stalled);
     EXPECT_LT(took, c.bound) << c.name;
     EXPECT_GE(took, c.atLeast) << c.name;
     EXPECT_EQ(host.HungUp(), c.stop == Stop::HangUp);

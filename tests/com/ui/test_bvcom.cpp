@@ -156,7 +156,15 @@ TEST_F(BvComTest, FailedEntryPointsShowTheirErrorTextOnce)
         answer.Clear();
         EXPECT_EQ(c.run(), bv::kCommandFailure);
         ASSERT_EQ(answer.Dialogs().size(), 1u) << c.text;
-        EXPECT_EQ(answer.Message(0), c.text);
+        // The command's text, and below it the cause and what to do (the
+        // transfer dialog wraps its lines).
+        EXPECT_EQ(com.GetFailure().cause, bv::FailureCause::PortMissing);
+        wxString expected = bv::FailureText(BV_U8(c.text), com.GetFailure());
+        wxString shown = BV_U8(answer.Message(0));
+        expected.Replace(wxT("\n"), wxT(" "));
+        shown.Replace(wxT("\n"), wxT(" "));
+        EXPECT_EQ(shown, expected);
+        EXPECT_TRUE(shown.StartsWith(BV_U8(c.text) + wxT(" Die Schnittstelle "))) << shown;
         EXPECT_EQ(answer.Dialogs()[0].caption, BV_U8(c.caption));
         if (c.caption == box) {
             EXPECT_TRUE(answer.Dialogs()[0].style & wxICON_ERROR);

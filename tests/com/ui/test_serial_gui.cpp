@@ -19,6 +19,10 @@
 #include <memory>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/gauge.h>
@@ -149,9 +153,37 @@ TEST_F(SerialFrameTest, AFailedReadShowsItsTextInTheDialogUntilOk)
     Command(kIdRead);
     ASSERT_EQ(answer.Dialogs().size(), 1u);
     EXPECT_EQ(answer.Dialogs()[0].caption, BV_U8("Daten auslesen..."));
-    EXPECT_EQ(answer.Message(0), "Beim Lesen der Daten ist ein Fehler aufgetreten!");
+    // The command's text, then the cause and what to do (wrapped by the dialog).
+    wxString shown = BV_U8(answer.Message(0));
+    shown.Replace(wxT("\n"), wxT(" "));
+    EXPECT_EQ(shown, BV_U8("Beim Lesen der Daten ist ein Fehler aufgetreten! Das Gerät antwortet nicht. Bitte prüfen "
+                           "Sie das Kabel, die gewählte Schnittstelle und ob das Gerät eingeschaltet ist."));
     EXPECT_EQ(frame->GetConfig(), nullptr);
     EXPECT_TRUE(frame->IsEnabled());
+}
+
+// A simple command tells its failure in a message box: the port another
+// program holds is named, and what to do about it.
+TEST_F(SerialFrameTest, AFailedCommandNamesItsCauseInTheMessageBox)
+{
+    UseSimulator(1, 0);
+    const int holder = ::open(host.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    OpenFrame();
+    ReadType(1); // a record for the command (through a fake link) ...
+    frame->ReplaceLink(new CBVComSerial); // ... then the serial link of the settings again
+    answer.Clear();
+    Command(kIdClearAll);
+    ::close(holder);
+    ASSERT_EQ(answer.Dialogs().size(), 1u);
+    EXPECT_EQ(answer.Dialogs()[0].caption, BV_U8("Brindeval Manager"));
+    EXPECT_TRUE(answer.Dialogs()[0].style & wxICON_ERROR);
+    EXPECT_EQ(answer.Message(0), "Beim Senden des Befehls ist ein Fehler aufgetreten!\nDie Schnittstelle " +
+                                     host.SlavePath() +
+                                     " wird gerade von einem anderen Programm benutzt.\nBeenden Sie das andere "
+                                     "Programm (etwa ein Terminalprogramm, einen Modem-Dienst oder einen zweiten "
+                                     "Brindeval Manager) und versuchen Sie es erneut.");
 }
 
 TEST_F(SerialFrameTest, TheAutomaticReadRepeatsOverTheSerialLink)

@@ -292,6 +292,13 @@ void RemoteCapiController::OnIsdn(const Bytes& m, const Bytes& data)
         m_unanswered = 0;
         m_queuedData.clear();
         confirm(kConnectConf, m_plci);
+        if (const std::uint16_t reason = m_callClearing) {
+            Bytes p;
+            Le(p, m_plci, 4);
+            Le(p, reason, 2);
+            Indicate(kDisconnectInd, p);
+            break;
+        }
         // The subaddress: type 0x80, then the letters.
         const std::string kind = subaddress.size() > 1 ? std::string(subaddress.begin() + 1, subaddress.end()) : "";
         if (kind.empty())

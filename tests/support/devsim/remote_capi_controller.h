@@ -58,6 +58,10 @@ public:
     // A silent device: the controller confirms every request, but no device
     // message (direct) and no frame on the B channel (ISDN) comes back.
     void SetSilent(bool silent) { m_silent = silent; }
+    // A network that does not put calls through: every call is confirmed and
+    // then cleared with this DISCONNECT_IND reason (0x3491 busy, 0x3493 no
+    // answer, 0x3495 rejected, ...); 0 puts them through again.
+    void SetCallClearing(std::uint16_t reason) { m_callClearing = reason; }
 
     // What happened, under Lock().
     struct Counts
@@ -89,6 +93,7 @@ private:
     std::string m_error;
     std::thread m_thread;
     std::atomic<bool> m_silent{false};
+    std::atomic<std::uint16_t> m_callClearing{0};
 
     DeviceSimulator m_direct{bv::LinkVariant::Direct};
     SimulatedDevice m_isdn{nullptr, bv::LinkVariant::Isdn};

@@ -22,6 +22,7 @@
 #include <wx/event.h>
 #include <wx/string.h>
 
+#include "com/connection/command_failure.h"
 #include "com/connection/command_ui.h"
 #include "com/link/protocol.h"
 #include "com/transport/serial_port.h"
@@ -130,6 +131,14 @@ public:
     // After a partial write (kCommandPartialWrite): whether it ended by the
     // user's cancel (otherwise by a failure).
     bool PartialWriteCancelled() const { return m_partialCancelled; }
+    // Why the last command failed (FailureCause::None when it did not, or
+    // when nothing told). Its text is below the error text the user saw.
+    bv::CommandFailure GetFailure() const;
+    // Notes why the running command fails (any thread). The first cause of a
+    // command counts: what follows from it (a link that goes down after the
+    // line hung up) does not replace it.
+    void NoteFailure(bv::FailureCause cause, const wxString& detail = wxString(),
+                     const wxString& extra = wxString());
 
 protected:
     // Shows a status text in the transfer display, if the command has one.
@@ -153,14 +162,16 @@ private:
     // is one, otherwise in a message box).
     int Execute(bv::CommandUi::Kind kind, bv::DeviceConfig* config, const std::function<int()>& command,
                 const wxString& errorText);
-    // The text the user is told after a partial write.
-    static wxString PartialWriteText(bool cancelled);
+    // The text the user is told after a partial write (with the cause of a
+    // failed one below it).
+    wxString PartialWriteText(bool cancelled) const;
     bool m_running = false;
     std::atomic<bool> m_cancel{false};
     mutable std::mutex m_writtenMutex;
     bv::WrittenBlocks m_written;
     bool m_partialCancelled = false;
     bool m_shownWorking = false;
+    bv::CommandFailure m_failure; // under m_writtenMutex
     bv::CommandUi* m_ui = nullptr;
     bv::PendingProgress m_pending;
 };
@@ -214,6 +225,8 @@ private:
     // down, closes the port; the protocol's result.
     int RunLinkCommand(const std::function<void()>& begin);
     int SendCommand(const std::vector<std::uint8_t>& data);
+    // Notes why the port did not open (after a failed Open).
+    void NotePortProblem(const wxString& path);
 
     bv::SerialSelection m_selection;
     bv::SerialPort m_port;
@@ -313,6 +326,7 @@ private:
     std::unique_ptr<bv::DeviceProtocol> m_protocol;
     std::vector<std::uint8_t> m_request; // the device message of the next request
     int m_state = kIdle;
+    bool m_answered = false; // a device message came during this command
     std::atomic<bool> m_timeoutRaised{false};
     std::atomic<long long> m_deadline{0};
     std::unique_ptr<bv::RetransmitTimer> m_timer;
@@ -402,6 +416,8 @@ private:
     void SetDeadline(unsigned ms);
     // Ends the call without waiting for the network any longer.
     void EndCall(const wxChar* why);
+    // Notes (and logs) why the call did not come about.
+    void NoteIsdnFailure(const bv::CommandFailure& failure);
 
     wxString m_trunkPrefix;
     wxString m_ownNumber;
@@ -419,6 +435,7 @@ private:
     std::vector<std::uint8_t> m_callingNumber;     // empty: the empty structure
     std::vector<std::uint8_t> m_sendBuffers[kSendBuffers];
     std::atomic<bool> m_disconnectRequested{false};
+    bool m_b3Up = false; // the B channel of this call came up
     std::chrono::steady_clock::time_point m_deadline{};
 };
 

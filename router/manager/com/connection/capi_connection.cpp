@@ -24,6 +24,10 @@ int CBVComCapi::RunMessageLoop(const std::function<void()>& start,
 {
     if (!m_capi->RegisterApplication()) {
         wxLogMessage(wxT("CAPI: no application registered (%s)"), m_capi->LastError());
+        if (!m_capi->IsLoaded())
+            NoteFailure(bv::FailureCause::CapiLibrary, m_capi->Library().Error());
+        else
+            NoteFailure(bv::FailureCause::CapiController, wxString::Format(wxT("CAPI 0x%04X"), m_capi->LastInfo()));
         return m_result;
     }
     m_capiRunning = true;

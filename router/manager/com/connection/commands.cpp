@@ -70,6 +70,7 @@ int CBVCom::Execute(CommandUi::Kind kind, bv::DeviceConfig* config, const std::f
     {
         std::lock_guard<std::mutex> lock(m_writtenMutex);
         m_written = bv::WrittenBlocks();
+        m_failure = bv::CommandFailure();
     }
     m_config = config;
     CommandUi& ui = Ui();
@@ -97,7 +98,16 @@ int CBVCom::Execute(CommandUi::Kind kind, bv::DeviceConfig* config, const std::f
         wxLogMessage(wxT("Command cancelled"));
         m_result = bv::kCommandCancelled;
     }
-    ui.EndCommand(m_result, errorText);
+    if (m_result == bv::kCommandSuccess) {
+        // A cause noted on the way (a first call that was busy, say) did not
+        // end the command.
+        std::lock_guard<std::mutex> lock(m_writtenMutex);
+        m_failure = bv::CommandFailure();
+    }
+    const bv::CommandFailure failure = GetFailure();
+    if (m_result == bv::kCommandFailure)
+        wxLogMessage(wxT("Command failed: %s"), wxString::FromUTF8(bv::FailureCauseName(failure.cause)));
+    ui.EndCommand(m_result, bv::FailureText(errorText, failure));
     m_running = false;
     return m_result;
 }
@@ -114,14 +124,33 @@ bv::WrittenBlocks CBVCom::GetWrittenBlocks() const
     return m_written;
 }
 
-wxString CBVCom::PartialWriteText(bool cancelled)
+bv::CommandFailure CBVCom::GetFailure() const
+{
+    std::lock_guard<std::mutex> lock(m_writtenMutex);
+    return m_failure;
+}
+
+void CBVCom::NoteFailure(bv::FailureCause cause, const wxString& detail, const wxString& extra)
+{
+    std::lock_guard<std::mutex> lock(m_writtenMutex);
+    if (m_failure.Known() || cause == bv::FailureCause::None)
+        return;
+    m_failure.cause = cause;
+    m_failure.detail = detail;
+    m_failure.extra = extra;
+}
+
+wxString CBVCom::PartialWriteText(bool cancelled) const
 {
     const wxString what = cancelled ? BV_TR("Das Senden wurde abgebrochen, nachdem schon ein Teil der "
                                             "Konfiguration an das Gerät gegangen war.")
                                     : BV_TR("Beim Schreiben der Daten ist ein Fehler aufgetreten, nachdem schon "
                                             "ein Teil der Konfiguration an das Gerät gegangen war.");
-    return what + wxT("\n") +
-           BV_TR("Das Gerät kann jetzt einen Teil der neuen und einen Teil der bisherigen Konfiguration enthalten.");
+    const wxString text =
+        what + wxT("\n") +
+        BV_TR("Das Gerät kann jetzt einen Teil der neuen und einen Teil der bisherigen Konfiguration enthalten.");
+    // Why the write broke off helps to decide whether sending again can work.
+    return cancelled ? text : bv::FailureText(text, GetFailure());
 }
 
 int CBVCom::ReadConfig(bv::DeviceConfig* config)

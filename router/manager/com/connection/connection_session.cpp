@@ -16,4 +16,12 @@ void ConnectionSession::OnPayload(const std::uint8_t* bytes, std::size_t size) {
 void ConnectionSession::OnAck(int nr) { m_com.OnAck(nr); }
 void ConnectionSession::Finish() { m_com.Finish(); }
 
+FailureCause ConnectionSession::LinkCause()
+{
+    const LinkEvent down = Link().DownEvent();
+    if (down == LinkEvent::Disc)
+        return FailureCause::DeviceRefused;
+    return Link().FramesAccepted() != m_framesAtStart ? FailureCause::Stalled : FailureCause::NoAnswer;
+}
+
 } // namespace bv

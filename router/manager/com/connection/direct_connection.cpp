@@ -171,6 +171,7 @@ void CBVComDirect::StateMachine(Event event, const std::uint8_t* message, std::s
         ArmTimer();
         break;
     case kMessageReceived:
+        m_answered = true;
         if (m_state == kCommanding) {
             m_state = kIdle;
             m_result = bv::kCommandSuccess;
@@ -186,6 +187,9 @@ void CBVComDirect::StateMachine(Event event, const std::uint8_t* message, std::s
     case kTimeOut:
         if (m_state == kCommanding || m_state == kWriting || m_state == kReading) {
             wxLogMessage(wxT("CBVComDirect: no answer from the device within %u ms"), kSupervisionMs);
+            // A write that is done needs no answer (the result is already 1).
+            if (m_protocol->Result() != bv::kResultSuccess)
+                NoteFailure(m_answered ? bv::FailureCause::Stalled : bv::FailureCause::NoAnswer);
             m_state = kIdle;
             StoreCallRecords();
         }
@@ -220,6 +224,7 @@ int CBVComDirect::RunExchange(Event start)
     m_state = kIdle;
     m_result = bv::kCommandFailure;
     m_timeoutRaised = false;
+    m_answered = false;
     RunMessageLoop([this, start] { StateMachine(start); },
                                       [this](const std::uint8_t* message) { Dispatch(message); });
     m_timer->CancelTimeout();
@@ -229,6 +234,8 @@ int CBVComDirect::RunExchange(Event start)
         m_result = bv::kCommandSuccess;
     if (m_protocol->Finished())
         SetTransferStatus(BV_TR("Verbindung wird abgebaut..."), false);
+    if (m_result != bv::kCommandSuccess && m_protocol->Finished())
+        NoteFailure(bv::FailureCause::Incomplete);
     return m_result;
 }
 

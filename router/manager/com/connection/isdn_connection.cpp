@@ -9,6 +9,7 @@
 // send buffers under the link lock.
 #include "com/connection/bvcom.h"
 
+#include "core/catalogs.h"
 #include "core/settings.h"
 #include "com/transport/capi_application.h"
 #include "com/connection/connection_session.h"
@@ -38,6 +39,8 @@ enum : std::uint16_t {
 };
 
 constexpr std::uint16_t kSetupAcknowledge = 0x800D;
+// CONNECT_CONF info: the controller number names no controller.
+constexpr std::uint16_t kIllegalController = 0x2002;
 constexpr unsigned kCipUnrestrictedDigital = 2;
 
 // 64 kbit/s with byte framing, transparent layers 2 and 3.
@@ -187,6 +190,11 @@ void CBVComIsdn::OnWaitSlice()
     }
     if (m_disconnectRequested.exchange(false) && m_capiRunning)
         StateMachine(kDisconnect);
+    // Nobody took the call within the set-up bound.
+    if (m_capiRunning && (m_state == kCalling || m_state == kDialling) && now >= m_deadline && !CancelRequested())
+        NoteFailure(bv::FailureCause::IsdnNotAnswered,
+                    bv::FillIn(BV_TR("keine Antwort innerhalb von %s Sekunden"),
+                               wxString::Format(wxT("%u"), kCallSetupMs / 1000)));
     if (m_capiRunning && m_state != kConnected && now >= m_deadline)
         EndCall(m_state == kReleasing ? wxT("no answer to the clearing of the call")
                                       : wxT("no answer to the call"));
@@ -250,6 +258,11 @@ void CBVComIsdn::StateMachine(Event event, const std::uint8_t* message)
                 m_plci = id;
             } else {
                 wxLogMessage(wxT("CBVComIsdn: call refused (info 0x%04X)"), unsigned(info));
+                if (info == kIllegalController)
+                    NoteFailure(bv::FailureCause::CapiController,
+                                wxString::Format(wxT("Controller %lu, CAPI 0x%04X"), m_controller, unsigned(info)));
+                else
+                    NoteIsdnFailure(bv::IsdnClearingFailure(info));
                 m_state = kIdle;
                 StoreCallRecords();
             }
@@ -279,6 +292,7 @@ void CBVComIsdn::StateMachine(Event event, const std::uint8_t* message)
                 m_ncci = id;
             } else {
                 wxLogMessage(wxT("CBVComIsdn: B channel connection refused (info 0x%04X)"), unsigned(info));
+                NoteFailure(bv::FailureCause::DeviceRefused);
                 m_state = kReleasing;
                 SetDeadline(kReleaseMs);
                 capi.SendMessage(nullptr, kDisconnectReq, "ds", m_plci, nullptr);
@@ -292,6 +306,8 @@ void CBVComIsdn::StateMachine(Event event, const std::uint8_t* message)
                 m_ncci = id;
                 m_state = kConnected;
             }
+            m_session->MarkStart();
+            m_b3Up = true;
             capi.SendMessage(message, kConnectB3ActiveResp, "d", id);
             // The link comes up (SABM/UA); a write sends its first block then.
             if (m_config && m_write)
@@ -346,6 +362,13 @@ void CBVComIsdn::StateMachine(Event event, const std::uint8_t* message)
     case kDisconnectInd:
         capi.SendMessage(message, kDisconnectResp, "d", id);
         if (id == m_plci && m_state != kIdle) {
+            // The network's reason (offset 12) tells why a call did not
+            // come about; a B channel that goes while the transfer runs is
+            // a line that hung up.
+            if ((m_state == kCalling || m_state == kDialling) && m_result != bv::kCommandSuccess && !CancelRequested())
+                NoteIsdnFailure(bv::IsdnClearingFailure(info));
+            else if (m_state == kConnected && m_session->Running() && !CancelRequested())
+                NoteFailure(bv::FailureCause::HungUp, wxString::Format(wxT("0x%04X"), unsigned(info)));
             {
                 std::lock_guard<std::recursive_mutex> lock(m_session->Link().Mutex());
                 m_state = kIdle;
@@ -364,9 +387,16 @@ void CBVComIsdn::StateMachine(Event event, const std::uint8_t* message)
     }
 }
 
+void CBVComIsdn::NoteIsdnFailure(const bv::CommandFailure& failure)
+{
+    wxLogMessage(wxT("CBVComIsdn: %s (%s)"), wxString::FromUTF8(bv::FailureCauseName(failure.cause)), failure.detail);
+    NoteFailure(failure.cause, failure.detail, failure.extra);
+}
+
 int CBVComIsdn::RunCall(Event start, const wxString& number)
 {
     m_plci = m_ncci = 0;
+    m_b3Up = false;
     m_disconnectRequested = false;
     SetDeadline(kCallSetupMs);
     const std::string digits = Ascii(m_trunkPrefix + number);
@@ -397,6 +427,8 @@ int CBVComIsdn::RunCall(Event start, const wxString& number)
         m_result = bv::kCommandSuccess;
     if (m_session->Protocol().Finished())
         SetTransferStatus(BV_TR("Verbindung wird abgebaut..."), false);
+    if (m_result != bv::kCommandSuccess && m_b3Up)
+        NoteFailure(m_session->Protocol().Finished() ? bv::FailureCause::Incomplete : m_session->LinkCause());
     return m_result;
 }
 

@@ -52,8 +52,10 @@ int CBVComSerial::RunLinkCommand(const std::function<void()>& begin)
     const wxString path = GetPortPath();
     if (!m_port.Open(path)) {
         wxLogMessage(wxT("Serial port %s: %s"), path, m_port.LastError());
+        NotePortProblem(path);
         return bv::kCommandFailure;
     }
+    m_session->MarkStart();
     begin();
     std::uint8_t buffer[64];
     while (m_session->Running()) {
@@ -67,6 +69,7 @@ int CBVComSerial::RunLinkCommand(const std::function<void()>& begin)
             // Hang-up (the adapter pulled, the other end closed) or a
             // failing line: nothing more will come.
             wxLogMessage(wxT("Serial port %s: %s"), path, m_port.LastError());
+            NoteFailure(bv::FailureCause::HungUp, path);
             m_session->Abort();
             break;
         }
@@ -89,7 +92,28 @@ int CBVComSerial::RunLinkCommand(const std::function<void()>& begin)
     const int result = m_session->Result();
     if (result != bv::kCommandSuccess && m_session->CancelRequested())
         return bv::kCommandCancelled;
+    if (result != bv::kCommandSuccess)
+        NoteFailure(m_session->Protocol().Finished() ? bv::FailureCause::Incomplete : m_session->LinkCause());
     return result;
+}
+
+void CBVComSerial::NotePortProblem(const wxString& path)
+{
+    using Problem = bv::SerialPort::Problem;
+    switch (m_port.LastProblem()) {
+    case Problem::NoSuchPort:
+        NoteFailure(bv::FailureCause::PortMissing, path.empty() ? BV_TR("(keine gewählt)") : path);
+        break;
+    case Problem::NoPermission:
+        NoteFailure(bv::FailureCause::PortPermission, path, bv::SerialPort::OwnerGroup(path));
+        break;
+    case Problem::InUse:
+        NoteFailure(bv::FailureCause::PortBusy, path);
+        break;
+    default:
+        NoteFailure(bv::FailureCause::PortUnusable, path, m_port.LastSystemError());
+        break;
+    }
 }
 
 int CBVComSerial::GetConfig(bv::DeviceConfig* config)

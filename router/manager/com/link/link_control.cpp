@@ -43,6 +43,7 @@ void LinkControl::Open()
     m_k = link::kWindow;
     StopT1();
     SetState(kLinkDisconnected);
+    m_downEvent = LinkEvent::Open;
     Raise(LinkEvent::Open);
 }
 
@@ -175,6 +176,7 @@ void LinkControl::Raise(LinkEvent ev)
         if (m_downInAction) {
             // The owner has been told the link is down: nothing a nested
             // event started may keep it alive.
+            m_downEvent = ev;
             StopT1();
             SetState(kLinkDisconnected);
         }

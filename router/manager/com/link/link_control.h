@@ -135,6 +135,10 @@ public:
     // with the final bit received while nothing was outstanding.
     unsigned KeepAlivePolls() const { return m_keepAlivePolls.load(); }
     unsigned KeepAliveAnswers() const { return m_keepAliveAnswers.load(); }
+    // The event that last took the link down (Open while it has not gone
+    // down since it was opened): the peer's DM or DISC, T1 running out, an
+    // abort. Tells a refusing device from a silent one.
+    LinkEvent DownEvent() const { return m_downEvent.load(); }
 
     // One received frame body (address, control, information; no check
     // bytes), as the receive parser hands it on. Public for tests and fuzzing.
@@ -184,6 +188,7 @@ private:
     std::atomic<unsigned> m_keepAlivePolls{0};
     std::atomic<unsigned> m_keepAliveAnswers{0};
     std::atomic<unsigned> m_framesAccepted{0};
+    std::atomic<LinkEvent> m_downEvent{LinkEvent::Open};
     Frame m_frame;
     std::deque<std::vector<std::uint8_t>> m_queue;
     std::deque<std::vector<std::uint8_t>> m_unacked;

@@ -5,9 +5,11 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -43,18 +45,60 @@ wxString ErrorText(int err)
     return wxString::FromUTF8(std::strerror(err));
 }
 
+SerialPort::OpenFunction g_open = nullptr;
+
+// The kind of an open(2) error.
+SerialPort::Problem OpenProblem(int err)
+{
+    switch (err) {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+    case ENOTDIR:
+        return SerialPort::Problem::NoSuchPort;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return SerialPort::Problem::NoPermission;
+    case EBUSY:
+        return SerialPort::Problem::InUse;
+    default:
+        return SerialPort::Problem::NotSerial;
+    }
+}
+
 } // namespace
+
+void SerialPort::SetOpenFunction(OpenFunction open)
+{
+    g_open = open;
+}
+
+wxString SerialPort::OwnerGroup(const wxString& path)
+{
+    struct stat st{};
+    if (path.empty() || ::stat(path.utf8_str(), &st) != 0)
+        return wxString();
+    group entry{};
+    group* found = nullptr;
+    char buffer[4096];
+    if (::getgrgid_r(st.st_gid, &entry, buffer, sizeof buffer, &found) != 0 || !found)
+        return wxString::Format(wxT("%u"), unsigned(st.st_gid));
+    return wxString::FromUTF8(found->gr_name);
+}
 
 SerialPort::~SerialPort()
 {
     Close();
 }
 
-bool SerialPort::Fail(const wxString& what, int err)
+bool SerialPort::Fail(const wxString& what, int err, Problem problem)
 {
     m_error = m_path + wxT(": ") + what;
+    m_systemError = err != 0 ? ErrorText(err) : what;
     if (err != 0)
         m_error += wxT(" (") + ErrorText(err) + wxT(")");
+    m_problem = problem;
     return false;
 }
 
@@ -63,32 +107,38 @@ bool SerialPort::Open(const wxString& path)
     Close();
     m_path = path;
     m_error.clear();
+    m_systemError.clear();
+    m_problem = Problem::None;
     if (path.empty()) {
         m_error = wxT("No serial port chosen");
+        m_problem = Problem::NoSuchPort;
         return false;
     }
 
     // O_NONBLOCK: a port without carrier must not block the open itself.
-    int fd = ::open(path.utf8_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return Fail(wxT("cannot open"), errno);
+    const int flags = O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+    int fd = g_open ? g_open(path.utf8_str(), flags) : ::open(path.utf8_str(), flags);
+    if (fd < 0) {
+        const int err = errno;
+        return Fail(wxT("cannot open"), err, OpenProblem(err));
+    }
 
-    auto abandon = [&](const wxString& what, int err) {
+    auto abandon = [&](const wxString& what, int err, Problem problem) {
         ::close(fd);
-        return Fail(what, err);
+        return Fail(what, err, problem);
     };
     if (!::isatty(fd))
-        return abandon(wxT("not a serial port"), ENOTTY);
+        return abandon(wxT("not a serial port"), ENOTTY, Problem::NotSerial);
     // The advisory lock first: when another holder has the port we leave its
     // exclusive flag alone.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        return abandon(wxT("port is in use"), errno == EWOULDBLOCK ? EBUSY : errno);
+        return abandon(wxT("port is in use"), errno == EWOULDBLOCK ? EBUSY : errno, Problem::InUse);
     if (::ioctl(fd, TIOCEXCL) != 0)
-        return abandon(wxT("cannot open exclusively"), errno);
+        return abandon(wxT("cannot open exclusively"), errno, Problem::InUse);
     if (::tcgetattr(fd, &m_saved) != 0) {
         int err = errno;
         ::ioctl(fd, TIOCNXCL);
-        return abandon(wxT("cannot read line settings"), err);
+        return abandon(wxT("cannot read line settings"), err, Problem::NotSerial);
     }
     m_haveSaved = true;
     m_haveModem = ::ioctl(fd, TIOCMGET, &m_savedModem) == 0;
@@ -120,15 +170,15 @@ bool SerialPort::ApplySettings()
     cfsetispeed(&t, B115200);
     cfsetospeed(&t, B115200);
     if (::tcsetattr(m_fd, TCSANOW, &t) != 0)
-        return Fail(wxT("cannot apply line settings"), errno);
+        return Fail(wxT("cannot apply line settings"), errno, Problem::NotSerial);
 
     // tcsetattr succeeds when any part was applied: check what is in force.
     termios now{};
     if (::tcgetattr(m_fd, &now) != 0)
-        return Fail(wxT("cannot read line settings"), errno);
+        return Fail(wxT("cannot read line settings"), errno, Problem::NotSerial);
     if (cfgetospeed(&now) != B115200 || cfgetispeed(&now) != B115200 || (now.c_cflag & CSIZE) != CS8 ||
         (now.c_cflag & (PARENB | CSTOPB | CRTSCTS)) != 0 || (now.c_lflag & ICANON) != 0)
-        return Fail(wxT("line settings 115200 8N1 not accepted"), 0);
+        return Fail(wxT("line settings 115200 8N1 not accepted"), 0, Problem::NotSerial);
     return true;
 }
 
@@ -196,7 +246,7 @@ int SerialPort::Read(std::uint8_t* buffer, std::size_t maxBytes, int firstByteMs
     } else if (revents > 0) {
         err = (revents & POLLNVAL) ? EBADF : EIO;
     }
-    Fail(wxT("read failed"), err);
+    Fail(wxT("read failed"), err, Problem::HungUp);
     // Hang-up or error: poll() returns at once from now on, so wait out the
     // bound here rather than let a reading loop spin.
     std::this_thread::sleep_until(deadline);
@@ -220,19 +270,19 @@ int SerialPort::Write(const std::uint8_t* data, std::size_t length, int totalMs)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && errno != EAGAIN) {
-            Fail(wxT("write failed"), errno);
+            Fail(wxT("write failed"), errno, Problem::HungUp);
             return done > 0 ? static_cast<int>(done) : -1;
         }
         if (MsLeft(deadline) <= 0)
             break;
         int revents = PollUntil(m_fd, POLLOUT, deadline);
         if (revents < 0 || (revents & (POLLERR | POLLHUP | POLLNVAL))) {
-            Fail(wxT("write failed"), revents < 0 ? errno : EIO);
+            Fail(wxT("write failed"), revents < 0 ? errno : EIO, Problem::HungUp);
             return done > 0 ? static_cast<int>(done) : -1;
         }
     }
     if (done < length)
-        Fail(wxT("write timed out"), 0);
+        Fail(wxT("write timed out"), 0, Problem::HungUp);
     return static_cast<int>(done);
 }
 

@@ -81,8 +81,30 @@ public:
     // The reason of the last failure, e.g. "/dev/ttyS4: Device or resource busy".
     const wxString& LastError() const { return m_error; }
 
+    // What kind of failure the last one was, for the user's message.
+    enum class Problem {
+        None,
+        NoSuchPort,   // the device file does not exist (or has no hardware behind it)
+        NoPermission, // the user may not open it (see OwnerGroup)
+        InUse,        // another program (or another SerialPort) holds it
+        NotSerial,    // no terminal device, or the line settings were refused
+        HungUp,       // a read or write after the line hung up or the adapter went
+    };
+    Problem LastProblem() const { return m_problem; }
+    // The system's reason of the last failure alone ("Permission denied").
+    const wxString& LastSystemError() const { return m_systemError; }
+
+    // The group that owns the device file (from its status; empty when it
+    // cannot be told): the group a user must join to use the port.
+    static wxString OwnerGroup(const wxString& path);
+
+    // Tests: replaces the open(2) call of Open() (null = the real one), to
+    // fake an error the test's user cannot cause (root opens any device).
+    using OpenFunction = int (*)(const char* path, int flags);
+    static void SetOpenFunction(OpenFunction open);
+
 private:
-    bool Fail(const wxString& what, int err);
+    bool Fail(const wxString& what, int err, Problem problem);
     bool ApplySettings();
     void SetModemLines();
     void RestoreModemLines();
@@ -90,6 +112,8 @@ private:
     int m_fd = -1;
     wxString m_path;
     wxString m_error;
+    wxString m_systemError;
+    Problem m_problem = Problem::None;
     termios m_saved{};
     bool m_haveSaved = false;
     int m_savedModem = 0;

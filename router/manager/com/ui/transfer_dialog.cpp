@@ -73,7 +73,8 @@ bool TransferDialog::Show(bool show)
 
 wxString TransferDialog::GetStatusText() const
 {
-    return m_text->GetLabel();
+    // A wrapped text is told as it was given.
+    return m_statusWrapped.empty() ? m_text->GetLabel() : m_statusWrapped;
 }
 
 void TransferDialog::Pump(bool force)
@@ -96,6 +97,16 @@ void TransferDialog::SetStatus(const wxString& text, bool final)
     if (!final) {
         Pump(true);
         return;
+    }
+    // A failure's text names its cause and what to do on lines of their
+    // own: wrapped to a readable width, the dialog grows to show all of it.
+    if (text.length() > 60) {
+        m_text->Wrap(FromDIP(460));
+        m_statusWrapped = text;
+        GetSizer()->SetMinSize(wxSize(-1, -1));
+        SetMinSize(wxDefaultSize);
+        Fit();
+        CentreOnParent();
     }
     m_animation->Stop();
     m_cancel->Disable();

@@ -61,6 +61,7 @@ private:
 
     TransferAnimation* m_animation = nullptr;
     wxStaticText* m_text = nullptr;
+    wxString m_statusWrapped; // the final text as given, when Wrap broke it into lines
     wxGauge* m_gauge = nullptr;
     wxButton* m_ok = nullptr;
     wxButton* m_cancel = nullptr;

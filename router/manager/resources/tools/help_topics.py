@@ -241,6 +241,95 @@ TOPICS = [
                    en="With a password set, the manager asks for it at the next start and ends on a "
                       "wrong entry or Cancel. The password protects the manager only, not the device.")),
             ]),
+            (T("Fehlermeldungen und ihre Ursachen", "Error messages and their causes"), [
+                (T("Aufbau der Meldung", "How a message is built"),
+                 T(de="Schlägt ein Befehl fehl, nennt die erste Zeile den Befehl („Beim Lesen der Daten "
+                      "ist ein Fehler aufgetreten!“, „Beim Schreiben der Daten …“, „Beim Senden des "
+                      "Befehls …“), die Zeilen darunter die Ursache und was zu tun ist. Beim Auslesen "
+                      "und Senden steht die Meldung im Übertragungsfenster, bei den Befehlen in einem "
+                      "eigenen Fenster; bvtool schreibt dieselben Zeilen auf die Standardfehlerausgabe.",
+                   en="When a command fails, the first line names the command (\"An error occurred while "
+                      "reading the data!\", \"... writing the data!\", \"... sending the command!\"), the "
+                      "lines below it the cause and what to do. Reading and sending show the message in "
+                      "the transfer window, the commands in a window of its own; bvtool writes the same "
+                      "lines to standard error.")),
+                (T("„Die Schnittstelle … gibt es nicht.“", "\"The port ... does not exist.\""),
+                 T(de="Die gewählte serielle Schnittstelle fehlt (falscher Name, USB-Adapter nicht "
+                      "eingesteckt). Wählen Sie unter „Datenübertragung“ › „Einstellungen“ die richtige; "
+                      "ein USB-Adapter ist meist /dev/ttyUSB0.",
+                   en="The chosen serial port is missing (a wrong name, a USB adapter not plugged in). "
+                      "Choose the right one under \"Transfer\" > \"Settings\"; a USB adapter is usually "
+                      "/dev/ttyUSB0.")),
+                (T("„Keine Berechtigung für die Schnittstelle …“", "\"No permission to use the port ...\""),
+                 T(de="Ihr Benutzerkonto darf die Schnittstelle nicht öffnen. Die Meldung nennt die "
+                      "Gruppe, der sie gehört (meist „dialout“), und den Befehl, mit dem Sie sich in die "
+                      "Gruppe aufnehmen (sudo usermod -aG dialout BENUTZER); danach neu anmelden.",
+                   en="Your user account may not open the port. The message names the group it "
+                      "belongs to (usually \"dialout\") and the command that adds you to it (sudo "
+                      "usermod -aG dialout USER); log in again afterwards.")),
+                (T("„… wird gerade von einem anderen Programm benutzt.“",
+                   "\"... is in use by another program.\""),
+                 T(de="Ein anderes Programm hält die Schnittstelle (ein Terminalprogramm, ein Modem-Dienst, "
+                      "ein zweiter Manager oder bvtool). Beenden Sie es und versuchen Sie es erneut.",
+                   en="Another program holds the port (a terminal program, a modem service, a second "
+                      "manager or bvtool). Close it and try again.")),
+                (T("„Das Gerät antwortet nicht.“", "\"The device does not answer.\""),
+                 T(de="Vom Gerät kam nichts zurück: Kabel, gewählte Schnittstelle und ob das Gerät "
+                      "eingeschaltet ist prüfen.",
+                   en="Nothing came back from the device: check the cable, the chosen port and that "
+                      "the device is switched on.")),
+                (T("„Die Verbindung wurde unterbrochen …“", "\"The connection was broken ...\""),
+                 T(de="Die Leitung hat aufgelegt oder der USB-Adapter wurde abgezogen; über ISDN hat die "
+                      "Gegenstelle während der Übertragung aufgelegt.",
+                   en="The line hung up or the USB adapter was pulled; over ISDN the other side hung up "
+                      "during the transfer.")),
+                (T("„Das Gerät hat während der Übertragung aufgehört zu antworten.“",
+                   "\"The device stopped answering during the transfer.\""),
+                 T(de="Das Gerät hat zuerst geantwortet und ist dann verstummt. Prüfen Sie, ob es noch "
+                      "eingeschaltet und das Kabel fest eingesteckt ist.",
+                   en="The device answered at first and then fell silent. Check that it is still "
+                      "switched on and the cable firmly plugged in.")),
+                (T("„Das Gerät hat die Anfrage abgelehnt.“", "\"The device refused the request.\""),
+                 T(de="Das Gerät hat die Verbindung selbst beendet oder den Datenkanal nicht angenommen, "
+                      "etwa weil es mit einem Tarif-Update beschäftigt ist. Versuchen Sie es in einigen "
+                      "Minuten erneut.",
+                   en="The device ended the connection itself or did not accept the data channel, "
+                      "busy with a tariff update, say. Try again in a few minutes.")),
+                (T("„Das Gerät hat die Daten nicht vollständig gesendet.“",
+                   "\"The device did not send all of the data.\""),
+                 T("Lesen Sie die Konfiguration erneut aus.", "Read the configuration again.")),
+                (T("„Die CAPI-Bibliothek ist nicht installiert …“", "\"The CAPI library is not installed ...\""),
+                 T(de="Für „ISDN-Adapter“ und „Direkt (CAPI)“ braucht der Manager das Paket "
+                      "libcapi20-3. Installieren Sie es, oder wählen Sie unter „Datenübertragung“ › "
+                      "„Anschlussart“ die Anschlussart Ihres Geräts.",
+                   en="\"ISDN adapter\" and \"Direct (CAPI)\" need the package libcapi20-3. Install "
+                      "it, or choose your device's link type under \"Transfer\" > \"Link type\".")),
+                (T("„Es ist kein CAPI-Controller (ISDN-Adapter) bereit …“",
+                   "\"No CAPI controller (ISDN adapter) is ready ...\""),
+                 T(de="Die Bibliothek ist da, aber kein ISDN-Adapter: Adapter einstecken, seinen "
+                      "CAPI-Treiber laden, die Controller-Nummer unter „Einstellungen“ prüfen oder eine "
+                      "andere Anschlussart wählen.",
+                   en="The library is there, but no ISDN adapter: plug in the adapter, load its CAPI "
+                      "driver, check the controller number under \"Settings\", or choose another link "
+                      "type.")),
+                (T("„Der ISDN-Anruf wurde nicht angenommen (…)“ / „… ist besetzt (…)“ / „… wurde "
+                   "abgewiesen (…)“",
+                   "\"The ISDN call was not answered (...)\" / \"... is busy (...)\" / \"... was "
+                   "rejected (...)\""),
+                 T(de="Der Anruf beim Gerät kam nicht zustande; in Klammern steht der Grund des Netzes "
+                      "mit seinem Wert (etwa „Teilnehmer besetzt, 0x3491“). Nimmt niemand ab, endet der "
+                      "Versuch nach 30 Sekunden. Prüfen Sie Rufnummer, Amtsholung und eigene Rufnummer "
+                      "unter „Einstellungen“, oder versuchen Sie es später erneut.",
+                   en="The call to the device did not come about; the brackets hold the network's "
+                      "reason with its value (\"user busy, 0x3491\", say). When nobody answers, the "
+                      "attempt ends after 30 seconds. Check the number, the outside-line prefix and the "
+                      "own number under \"Settings\", or try again later.")),
+                (T("Teilweise gesendet", "Partly sent"),
+                 T(de="Endet ein Senden durch einen Fehler, nachdem schon ein Teil an das Gerät gegangen "
+                      "ist, steht die Ursache unter der Meldung über die teilweise gesendete Konfiguration.",
+                   en="When a send ends by an error after part of it went to the device, the cause "
+                      "stands below the message about the partly sent configuration.")),
+            ]),
             (T("Menü „?“", "Help menu"), [
                 (T("Inhalt", "Contents"),
                  T(de="Öffnet diese Hilfe mit dem Inhaltsverzeichnis.",
@@ -265,6 +354,7 @@ TOPICS = [
             T("Konfiguration auslesen", "Read configuration"),
             T("Konfiguration senden", "Send configuration"), T("Befehle", "Commands"),
             T("Strg+S", "Ctrl+S"), "F1", "*.cnf",
+            T("Fehlermeldung", "Error message"), "dialout", "libcapi20-3",
         ],
     },
     {
