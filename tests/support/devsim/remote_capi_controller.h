@@ -58,6 +58,9 @@ public:
     // A silent device: the controller confirms every request, but no device
     // message (direct) and no frame on the B channel (ISDN) comes back.
     void SetSilent(bool silent) { m_silent = silent; }
+    // A device that does not pick up: a call is confirmed (CONNECT_CONF) but
+    // never connected; it ends when the caller clears it.
+    void SetUnanswered(bool unanswered) { m_notAnswering = unanswered; }
 
     // What happened, under Lock().
     struct Counts
@@ -67,6 +70,7 @@ public:
         int dataB3Responses = 0;       // DATA_B3_RESP received
         int calls = 0;                 // CONNECT_REQ received
         int clearedCalls = 0;          // DISCONNECT_IND sent
+        int clearingRequests = 0;      // DISCONNECT_REQ received
     };
     Counts GetCounts() { auto lock = Lock(); return m_counts; }
     // The called numbers of the dialled commands, in order.
@@ -89,6 +93,7 @@ private:
     std::string m_error;
     std::thread m_thread;
     std::atomic<bool> m_silent{false};
+    std::atomic<bool> m_notAnswering{false};
 
     DeviceSimulator m_direct{bv::LinkVariant::Direct};
     SimulatedDevice m_isdn{nullptr, bv::LinkVariant::Isdn};
