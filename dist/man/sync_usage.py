@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Keeps the usage block of a manual page equal to the program's own usage.
 
-    sync_usage.py check PAGE PROGRAM [ARG...]   exit 1 when they differ
-    sync_usage.py write PAGE PROGRAM [ARG...]   puts the usage into PAGE
+    sync_usage.py check PAGE [--as NAME] PROGRAM [ARG...]   exit 1 when they differ
+    sync_usage.py write PAGE [--as NAME] PROGRAM [ARG...]   puts the usage into PAGE
 
 The block lies between the lines '.\\" usage begin' and '.\\" usage end';
 the usage is what PROGRAM ARG... prints (standard output and error).
+--as NAME runs PROGRAM under the name it is installed as (argv[0] = NAME),
+for a program that names itself as it was called.
 """
 import subprocess
 import sys
@@ -14,8 +16,11 @@ BEGIN = '.\\" usage begin'
 END = '.\\" usage end'
 
 
-def usage(cmd):
-    run = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=30,
+def usage(cmd, name=None):
+    program = cmd[0]
+    if name:
+        cmd = [name] + cmd[1:]
+    run = subprocess.run(cmd, executable=program, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=30,
                          env={"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "PATH": "/usr/bin:/bin"})
     return run.stdout.decode("utf-8").splitlines()
 
@@ -31,10 +36,13 @@ def from_roff(line):
 
 def main():
     mode, page, cmd = sys.argv[1], sys.argv[2], sys.argv[3:]
+    name = None
+    if cmd[:1] == ["--as"]:
+        name, cmd = cmd[1], cmd[2:]
     with open(page, encoding="utf-8") as f:
         lines = f.read().split("\n")
     b, e = lines.index(BEGIN), lines.index(END)
-    wanted = usage(cmd)
+    wanted = usage(cmd, name)
     if mode == "write":
         lines[b + 1:e] = [to_roff(x) for x in wanted]
         with open(page, "w", encoding="utf-8") as f:

@@ -481,7 +481,7 @@ TEST(BvtoolJson, InvalidBytesBecomeReplacementCharacters)
 TEST_F(BvtoolFiles, BadArgumentsShowTheUsage)
 {
     const char* cases[] = {
-        "",           "--help",          "frobnicate x.cnf", "new",         "new 257",
+        "",           "frobnicate x.cnf", "new",         "new 257",
         "new 4711 x.cnf", "new abc x.cnf", "new 1027 x.cnf",  "report",      "report a.cnf b.cnf",
         "dump",       "check",           "check a b",        "diff",        "diff a.cnf",
         "diff a b c", "diff a b --frob",

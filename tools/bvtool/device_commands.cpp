@@ -154,11 +154,16 @@ bool ParsePort(const std::string& port, PortChoice* choice)
 // A write that ended early after part of the configuration went out.
 constexpr int kPartialWriteExit = 4;
 
+// The result decides: a signal that came after the command had succeeded
+// (while the link was taken down or the calls were stored) cancelled
+// nothing, and one after a failure does not hide it.
 int ExitCode(int result)
 {
-    if (CaughtSignal() != 0)
+    if (result == bv::kCommandSuccess)
+        return 0;
+    if (result == bv::kCommandCancelled && CaughtSignal() != 0)
         return CancelledExit();
-    return result == bv::kCommandSuccess ? 0 : 1;
+    return 1;
 }
 
 } // namespace
@@ -186,11 +191,7 @@ const char* DeviceUsage()
                 "  --calllog DIR: store the call records the device sends in DIR/protocol.db\n"
                 "                 (default: where the manager keeps them: beside the program, or\n"
                 "                 $XDG_DATA_HOME/brindeval-manager when the program is installed\n"
-                "                 or its directory is read-only)\n"
-                "  exit codes: 0 success, 1 failure, 2 bad arguments, 4 a write that failed or\n"
-                "              was cancelled after part of the configuration went to the device\n"
-                "              (it may now hold part of it: send the file again), 130 Ctrl+C,\n"
-                "              143 SIGTERM\n";
+                "                 or its directory is read-only)\n";
     }
     return text.c_str();
 }
@@ -316,8 +317,9 @@ int RunDeviceCommand(const std::vector<std::string>& given)
             return Usage("read takes PORT and FILE.cnf");
         bv::DeviceConfig record;
         const int result = link.ReadConfig(&record);
-        if (result != bv::kCommandSuccess || CaughtSignal() != 0)
+        if (result != bv::kCommandSuccess)
             return ExitCode(result);
+        NoteLateSignal("the configuration had been read completely");
         const unsigned type = record.GetDeviceType();
         if (!bv::IsAcceptedOnRead(type))
             std::fprintf(stderr, "bvtool: note: the manager does not edit device type %u\n", type);
@@ -343,8 +345,9 @@ int RunDeviceCommand(const std::vector<std::string>& given)
         }
         bv::DeviceConfig record;
         const int result = link.ReadConfig(&record);
-        if (result != bv::kCommandSuccess || CaughtSignal() != 0)
+        if (result != bv::kCommandSuccess)
             return ExitCode(result);
+        NoteLateSignal("the configuration had been read completely");
         return SaveBackup(record, backup, bv::CivilTime::FromPcClock());
     }
     if (what == "write") {
@@ -378,12 +381,8 @@ int RunDeviceCommand(const std::vector<std::string>& given)
                 std::fprintf(stderr, "%s\n", static_cast<const char*>(cause.utf8_str()));
             return kPartialWriteExit;
         }
-        // A signal that came too late to stop the write cancelled nothing.
-        if (result == bv::kCommandSuccess) {
-            if (CaughtSignal() != 0)
-                std::fprintf(stderr, "bvtool: the configuration had gone to the device completely before the signal\n");
-            return 0;
-        }
+        if (result == bv::kCommandSuccess)
+            NoteLateSignal("the configuration had gone to the device completely");
         return ExitCode(result);
     }
     // command
@@ -401,7 +400,10 @@ int RunDeviceCommand(const std::vector<std::string>& given)
         std::fprintf(stderr, "bvtool: cannot read the configuration file %s\n", configFile.c_str());
         return 1;
     }
-    return ExitCode(it->second.run(link, configFile.empty() ? nullptr : &deviceConfig, argument));
+    const int result = it->second.run(link, configFile.empty() ? nullptr : &deviceConfig, argument);
+    if (result == bv::kCommandSuccess)
+        NoteLateSignal("the command had reached the device");
+    return ExitCode(result);
 }
 
 } // namespace bvtool

@@ -13,7 +13,8 @@
 // --controller, --prefix or --own-number is given. The call records the
 // device sends go into the call-log store ("protocol.db" in the manager's
 // data directory, bv::DataDirectory(), or in the directory of --calllog DIR). Exit code 0
-// success, 1 failure, 2 bad usage; 130/143 after SIGINT/SIGTERM.
+// success, 1 failure, 2 bad usage, 4 a partial write; 130/143 when SIGINT/SIGTERM
+// cancelled the command (a signal after its success leaves 0).
 #include <string>
 #include <vector>
 

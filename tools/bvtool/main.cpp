@@ -1,5 +1,6 @@
 // bvtool: the manager's command-line companion for scripting and support.
 // Each subcommand lives in its own file; this table names them.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,11 +16,39 @@
 
 namespace {
 
+// The conventions every subcommand keeps.
+const char kCommonUsage[] =
+    "  bvtool --help | -h                  this usage (on standard output)\n"
+    "  bvtool --version                    the version\n"
+    "  progress: a progress line while standard error is a terminal; otherwise one\n"
+    "            line per finished step (logs of cron or systemd get no carriage returns)\n"
+    "  signals: Ctrl+C (SIGINT) or SIGTERM stops read, write, command, backup, export\n"
+    "           and stats as the manager's cancel does (the call records received so\n"
+    "           far are stored, no partial output file); one that comes after the work\n"
+    "           is done cancels nothing; a second one ends bvtool at once (the call-log\n"
+    "           spool keeps what it holds)\n"
+    "  exit codes:\n"
+    "    0    success (diff: the files are equal)\n"
+    "    1    failure, said on standard error (diff: the files differ)\n"
+    "    2    bad arguments: what is wrong and the usage on standard error (diff: also\n"
+    "         a file that cannot be read or whose dial-plan store is damaged)\n"
+    "    4    write: failed or cancelled after part of the configuration went to the\n"
+    "         device (it may now hold part of it: send the file again)\n"
+    "    130  stopped by Ctrl+C (SIGINT)\n"
+    "    143  stopped by SIGTERM\n";
+
+void PrintUsage(std::FILE* to)
+{
+    std::fprintf(to, "usage:\n%s%s%s", bvtool::DeviceUsage(), bvtool::FileUsage().c_str(),
+                 bvtool::DiffUsage().c_str());
+    std::fputs(bvtool::StatsUsage().c_str(), to);
+    std::fputs(kCommonUsage, to);
+}
+
+// Bad usage: standard error, exit 2.
 int Usage()
 {
-    std::fprintf(stderr, "usage:\n%s%s%s", bvtool::DeviceUsage(), bvtool::FileUsage().c_str(),
-                 bvtool::DiffUsage().c_str());
-    std::fputs(bvtool::StatsUsage().c_str(), stderr);
+    PrintUsage(stderr);
     return 2;
 }
 
@@ -27,6 +56,17 @@ int Usage()
 
 int main(int argc, char** argv)
 {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    // Asked for: standard output, exit 0 (also behind a subcommand).
+    if (std::find_if(args.begin(), args.end(), [](const std::string& a) { return a == "-h" || a == "--help"; }) !=
+        args.end()) {
+        PrintUsage(stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        std::printf("bvtool (Brindeval Manager) %s\n", BVTOOL_VERSION);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     wxInitializer init;
     if (!init.IsOk()) {
         std::fprintf(stderr, "bvtool: cannot initialise the toolkit\n");
@@ -34,8 +74,7 @@ int main(int argc, char** argv)
     }
     // Diagnostics (the store's SQL errors, the link's causes) on standard error.
     delete wxLog::SetActiveTarget(new wxLogStderr);
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty() || args[0] == "-h" || args[0] == "--help")
+    if (args.empty())
         return Usage();
     if (bvtool::IsDeviceCommand(args[0])) {
         // The manager's settings store (the connection reads its defaults there).

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <unistd.h>
 
 namespace bvtool {
 namespace {
@@ -10,7 +11,18 @@ volatile std::sig_atomic_t g_signal = 0;
 
 extern "C" void NoteSignal(int sig)
 {
-    g_signal = sig;
+    if (g_signal == 0) {
+        g_signal = sig;
+        return;
+    }
+    // The second signal: the user does not want to wait for the clean end
+    // (the link's goodbye, the call-log store's lock). Only what is safe in a
+    // signal handler: the spool and the store keep what was committed, an
+    // output file is only ever replaced whole.
+    static const char text[] = "bvtool: stopped at once\n";
+    const ssize_t written = ::write(STDERR_FILENO, text, sizeof text - 1);
+    (void)written;
+    ::_exit(128 + sig);
 }
 
 } // namespace
@@ -33,6 +45,12 @@ int CancelledExit()
 {
     std::fprintf(stderr, "bvtool: cancelled\n");
     return 128 + g_signal;
+}
+
+void NoteLateSignal(const char* done)
+{
+    if (g_signal != 0)
+        std::fprintf(stderr, "bvtool: %s before the signal; nothing was cancelled\n", done);
 }
 
 } // namespace bvtool

@@ -2,14 +2,30 @@
 
 #include <algorithm>
 
+#include <unistd.h>
 #include <wx/time.h>
 
 namespace bvtool {
+
+TextCommandUi::TextCommandUi(std::FILE* out, bool quiet, int terminal)
+    : m_out(out), m_quiet(quiet), m_terminal(terminal < 0 ? ::isatty(::fileno(out)) == 1 : terminal != 0)
+{
+}
 
 void TextCommandUi::Line(const wxString& text, bool keep)
 {
     if (m_quiet)
         return;
+    if (!m_terminal) {
+        if (!keep) {
+            m_progress = text; // written when the next step comes
+            return;
+        }
+        CloseProgress();
+        std::fprintf(m_out, "%s\n", static_cast<const char*>(text.utf8_str()));
+        std::fflush(m_out);
+        return;
+    }
     std::fprintf(m_out, "\r%-60s", static_cast<const char*>(text.utf8_str()));
     if (keep) {
         std::fputc('\n', m_out);
@@ -18,6 +34,20 @@ void TextCommandUi::Line(const wxString& text, bool keep)
         m_open = true;
     }
     std::fflush(m_out);
+}
+
+void TextCommandUi::CloseProgress()
+{
+    if (m_quiet)
+        return;
+    if (m_open) {
+        std::fputc('\n', m_out);
+        m_open = false;
+    }
+    if (!m_progress.empty()) {
+        std::fprintf(m_out, "%s\n", static_cast<const char*>(m_progress.utf8_str()));
+        m_progress.clear();
+    }
 }
 
 void TextCommandUi::BeginCommand(Kind, const wxString& title)
@@ -36,7 +66,9 @@ void TextCommandUi::ShowProgress(unsigned position, unsigned range)
 {
     const int percent = range ? static_cast<int>(100.0 * std::min(position, range) / range) : -2;
     const long now = static_cast<long>(wxGetLocalTimeMillis().GetLo());
-    if ((range && percent == m_lastPercent) || (percent < 100 && now - m_lastDraw >= 0 && now - m_lastDraw < 100))
+    // Away from a terminal nothing is drawn: every position is kept.
+    if (m_terminal &&
+        ((range && percent == m_lastPercent) || (percent < 100 && now - m_lastDraw >= 0 && now - m_lastDraw < 100)))
         return;
     m_lastPercent = percent;
     m_lastDraw = now;
@@ -48,10 +80,7 @@ void TextCommandUi::ShowProgress(unsigned position, unsigned range)
 
 void TextCommandUi::EndCommand(int result, const wxString& errorText)
 {
-    if (m_open && !m_quiet) {
-        std::fputc('\n', m_out);
-        m_open = false;
-    }
+    CloseProgress();
     if (result == 2)
         std::fprintf(m_out, "%s\n", static_cast<const char*>(errorText.utf8_str()));
     std::fflush(m_out);

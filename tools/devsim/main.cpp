@@ -1,15 +1,17 @@
-// devsim: a simulated Brindeval device on a pseudo-terminal, for trying the
-// manager (and bvtool) without hardware. It prints the terminal's path and
-// serves until interrupted:
+// devsim (installed as brindeval-devsim): a simulated Brindeval device on a
+// pseudo-terminal, for trying the manager (and bvtool) without hardware. It
+// prints the terminal's path and serves until interrupted:
 //
-//   devsim [--type 1|1025] [--config FILE.cnf] [--calls N] [--link PATH]
-//          [--drop RATE] [--corrupt RATE] [--ignore RATE] [--seed N] [--silent]
-//          [--stall-after N | --hangup-after N] [--reply-delay SECONDS]
-//          [--baud N] [--quiet]
+//   devsim [--type 1|1025] [--config FILE.cnf] [--calls N]
+//          [--link PATH] [--drop RATE] [--corrupt RATE]
+//          [--ignore RATE] [--seed N] [--silent] [--baud N]
+//          [--stall-after N | --hangup-after N]
+//          [--reply-delay SECONDS] [--quiet]
 //
 // A read gets the configuration (router or telephone system, or the one of
 // FILE.cnf), its trace records and call records; a write replaces the served
-// configuration; commands are printed.
+// configuration; commands are printed. The program names itself as it was
+// called (the base name of argv[0]) in its usage and messages.
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -28,21 +30,30 @@
 namespace {
 
 std::atomic<bool> g_stop{false};
+// The name the program was called by.
+std::string g_name = "devsim";
 
 void OnSignal(int)
 {
     g_stop = true;
 }
 
+// The usage: on standard output when asked for (--help), else with what was
+// wrong on standard error.
 int Usage(const char* text = nullptr)
 {
+    std::FILE* out = text ? stderr : stdout;
     if (text)
-        std::fprintf(stderr, "devsim: %s\n", text);
-    std::fprintf(stderr,
-                 "usage: devsim [--type 1|1025] [--config FILE.cnf] [--calls N] [--link PATH]\n"
-                 "              [--drop RATE] [--corrupt RATE] [--ignore RATE] [--seed N] [--silent]\n"
-                 "              [--stall-after N | --hangup-after N] [--reply-delay SECONDS]\n"
-                 "              [--baud N] [--quiet]\n"
+        std::fprintf(out, "%s: %s\n", g_name.c_str(), text);
+    const std::string indent(g_name.size() + 8, ' ');
+    std::fprintf(out,
+                 "usage: %s [--type 1|1025] [--config FILE.cnf] [--calls N]\n"
+                 "%s[--link PATH] [--drop RATE] [--corrupt RATE]\n"
+                 "%s[--ignore RATE] [--seed N] [--silent] [--baud N]\n"
+                 "%s[--stall-after N | --hangup-after N]\n"
+                 "%s[--reply-delay SECONDS] [--quiet]\n"
+                 "       %s --help\n"
+                 "  Prints the terminal's path, then serves it until Ctrl+C or SIGTERM.\n"
                  "  --type      device type of the sample configuration (default 1)\n"
                  "  --config    serve this configuration file instead of the sample\n"
                  "  --calls     serve N generated call records instead of the sample's four\n"
@@ -58,8 +69,14 @@ int Usage(const char* text = nullptr)
                  "  --reply-delay SECONDS  work this long before replying to a read request,\n"
                  "                    a command, a write request or the end of a written\n"
                  "                    block (the link and its polls are answered at once)\n"
-                 "  --baud N    send no faster than a line of N bit/s (default: as fast as possible)\n");
-    return 2;
+                 "  --baud N    send no faster than a line of N bit/s (default: as fast as possible)\n"
+                 "  --quiet     print only the terminal's path, not what the device is asked\n"
+                 "              and does\n"
+                 "  --help, -h  this usage\n"
+                 "  exit codes: 0 stopped by Ctrl+C or SIGTERM (or --help), 1 no terminal or\n"
+                 "              a file that cannot be used, 2 bad arguments\n",
+                 g_name.c_str(), indent.c_str(), indent.c_str(), indent.c_str(), indent.c_str(), g_name.c_str());
+    return text ? 2 : 0;
 }
 
 bool ParseRate(const char* s, double* out)
@@ -80,6 +97,11 @@ bool ParseCount(const char* s, unsigned long* out)
 
 int main(int argc, char** argv)
 {
+    if (argc > 0 && argv[0] && *argv[0]) {
+        const std::string called = argv[0];
+        const std::size_t slash = called.find_last_of('/');
+        g_name = slash == std::string::npos ? called : called.substr(slash + 1);
+    }
     wxInitializer init;
     if (!init.IsOk())
         return 1;
@@ -143,8 +165,7 @@ int main(int argc, char** argv)
         } else if (a == "--quiet") {
             quiet = true;
         } else if (a == "-h" || a == "--help") {
-            Usage();
-            return 0;
+            return Usage();
         } else {
             return Usage(("unknown argument " + a).c_str());
         }
@@ -153,14 +174,14 @@ int main(int argc, char** argv)
 
     bvsim::PtySimHost host;
     if (!host.Ok()) {
-        std::fprintf(stderr, "devsim: no pseudo-terminal: %s\n", host.Error().c_str());
+        std::fprintf(stderr, "%s: no pseudo-terminal: %s\n", g_name.c_str(), host.Error().c_str());
         return 1;
     }
     bvsim::DeviceSimulator& app = host.App();
     app.LoadSample(static_cast<unsigned>(type));
     if (!configFile.empty()) {
         if (!app.Image().Load(wxString::FromUTF8(configFile))) {
-            std::fprintf(stderr, "devsim: cannot load %s\n", configFile.c_str());
+            std::fprintf(stderr, "%s: cannot load %s\n", g_name.c_str(), configFile.c_str());
             return 1;
         }
         app.Image().SetModified(false);
@@ -174,9 +195,12 @@ int main(int argc, char** argv)
     if (stallAfter >= 0)
         host.SetStall(static_cast<int>(stallAfter), hangUp);
     if (!quiet)
-        host.SetLog([](const std::string& line) { std::printf("devsim: %s\n", line.c_str()); std::fflush(stdout); });
+        host.SetLog([](const std::string& line) {
+            std::printf("%s: %s\n", g_name.c_str(), line.c_str());
+            std::fflush(stdout);
+        });
     if (!link.empty() && !host.LinkTo(link)) {
-        std::fprintf(stderr, "devsim: %s\n", host.Error().c_str());
+        std::fprintf(stderr, "%s: %s\n", g_name.c_str(), host.Error().c_str());
         return 1;
     }
     std::signal(SIGINT, OnSignal);
@@ -185,7 +209,7 @@ int main(int argc, char** argv)
     std::printf("%s\n", link.empty() ? host.SlavePath().c_str() : link.c_str());
     std::fflush(stdout);
     if (!quiet)
-        std::printf("devsim: device type %u, %zu call records on %s%s\n", app.Image().GetDeviceType(),
+        std::printf("%s: device type %u, %zu call records on %s%s\n", g_name.c_str(), app.Image().GetDeviceType(),
                     app.CallRecords().size(), host.SlavePath().c_str(), silent ? " (silent)" : "");
     std::fflush(stdout);
     while (!g_stop)

@@ -15,14 +15,20 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sstream>
 #include <thread>
+#include <poll.h>
+#include <pty.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include "calllog/store/callspool.h"
 #include "config/device_config.h"
 #include "config/dialplan_store.h"
 #include "tools/devsim/sim_host.h"
@@ -59,6 +65,49 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::string Port() const { return "'" + host.SlavePath() + "'"; }
+    std::string File(const std::string& name) const
+    {
+        std::ifstream in(dir + "/" + name, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    // Starts bvtool with the arguments (and --calllog dir), standard output
+    // and error into dir/out.txt; its process id.
+    pid_t Start(const std::string& args)
+    {
+        const std::string cmd = "exec env XDG_CONFIG_HOME='" + dir + "' '" + tool + "' " + args + " --calllog '" +
+                                dir + "' > '" + dir + "/out.txt' 2>&1";
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        return pid;
+    }
+    // The exit code of a started bvtool (-1 when a signal ended it).
+    static int Finish(pid_t pid)
+    {
+        int status = 0;
+        if (::waitpid(pid, &status, 0) != pid)
+            return -2;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    int LinkDowns()
+    {
+        auto lock = host.Lock();
+        return host.Device().LinkDowns();
+    }
+    // Waits (at most 20 s) until the simulator's link has gone down more
+    // often than before: the command is over on the line.
+    bool AwaitLinkDown(int before)
+    {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < giveUp) {
+            if (LinkDowns() > before)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
 
     bvsim::PtySimHost host;
     std::string tool, dir;
@@ -199,6 +248,226 @@ TEST_F(BvtoolDevice, CommandsWithArgumentsAndExitCodes)
     EXPECT_EQ(Run("write " + Port() + " '" + dir + "/missing.cnf'"), 1);
     EXPECT_EQ(Run("read '" + dir + "/no-such-port' '" + dir + "/x.cnf'"), 1);
     EXPECT_FALSE(wxFileExists(wxString::FromUTF8(dir + "/x.cnf")));
+}
+
+// --help and -h (also behind a subcommand) print the usage on standard
+// output and exit 0; --version prints the version; a usage error keeps exit 2
+// with the usage on standard error. The usage lists every exit code.
+TEST_F(BvtoolDevice, HelpVersionAndUsageErrors)
+{
+    struct Case
+    {
+        const char* args;
+        int exitCode;
+        const char* out; // the start of standard output
+        const char* err; // a part of standard error ("" for none at all)
+    } cases[] = {
+        {"--help", 0, "usage:\n", ""},
+        {"-h", 0, "usage:\n", ""},
+        {"read --help", 0, "usage:\n", ""},
+        {"command COM1 -h", 0, "usage:\n", ""},
+        {"--version", 0, "bvtool (Brindeval Manager) " BV_PROJECT_VERSION "\n", ""},
+        {"", 2, "", "usage:\n"},
+        {"frobnicate", 2, "", "bvtool: unknown subcommand frobnicate\nusage:\n"},
+        {"--version extra", 2, "", "usage:\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        EXPECT_EQ(Run(c.args, true, false), c.exitCode);
+        const std::string out = File("out.txt"), err = File("err.txt");
+        EXPECT_EQ(out.rfind(c.out, 0), 0u) << out;
+        if (*c.out == '\0') {
+            EXPECT_EQ(out, "");
+        }
+        if (*c.err == '\0') {
+            EXPECT_EQ(err, "");
+        } else {
+            EXPECT_NE(err.find(c.err), std::string::npos) << err;
+        }
+    }
+    EXPECT_EQ(Run("--help", true, false), 0);
+    const std::string usage = File("out.txt");
+    for (const char* code : {"\n    0    success", "\n    1    failure", "\n    2    bad arguments",
+                             "\n    4    write: failed or cancelled after part", "\n    130  stopped by Ctrl+C",
+                             "\n    143  stopped by SIGTERM"})
+        EXPECT_NE(usage.find(code), std::string::npos) << code;
+}
+
+// The simulator names itself as it was called (installed, it is
+// brindeval-devsim), prints its usage on standard output for --help, and
+// explains every option its synopsis offers.
+TEST_F(BvtoolDevice, SimulatorNamesItselfAndExplainsEveryOption)
+{
+    const std::string sim = dir + "/brindeval-devsim";
+    ASSERT_EQ(::symlink((tool.substr(0, tool.rfind('/')) + "/devsim").c_str(), sim.c_str()), 0);
+    auto run = [&](const std::string& args) {
+        const int status = std::system(("'" + sim + "' " + args + " > '" + dir + "/out.txt' 2> '" + dir +
+                                        "/err.txt' < /dev/null").c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    ASSERT_EQ(run("--help"), 0);
+    const std::string usage = File("out.txt");
+    EXPECT_EQ(usage.rfind("usage: brindeval-devsim [", 0), 0u) << usage;
+    EXPECT_EQ(usage.find("devsim:"), std::string::npos) << usage;
+    EXPECT_EQ(File("err.txt"), "");
+    // The synopsis: the first line and those that go on with "[".
+    std::string synopsis;
+    std::istringstream lines(usage);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t text = line.find_first_not_of(' ');
+        if (synopsis.empty() || (text != std::string::npos && line[text] == '['))
+            synopsis += line + "\n";
+        else
+            break;
+    }
+    int options = 0;
+    for (std::size_t at = synopsis.find("--"); at != std::string::npos; at = synopsis.find("--", at + 2)) {
+        const std::string option = synopsis.substr(at, synopsis.find_first_of(" ]|", at) - at);
+        ++options;
+        EXPECT_TRUE(usage.find("\n  " + option + " ") != std::string::npos ||
+                    usage.find("\n  " + option + ",") != std::string::npos)
+            << option << " is not explained:\n" << usage;
+    }
+    EXPECT_GE(options, 13);
+    EXPECT_EQ(run("--bogus"), 2);
+    EXPECT_EQ(File("err.txt").rfind("brindeval-devsim: unknown argument --bogus\nusage: brindeval-devsim [", 0), 0u)
+        << File("err.txt");
+}
+
+// Into a file (cron, systemd) the transfer writes one line per step and no
+// carriage return; on a terminal the progress is one line updated in place.
+TEST_F(BvtoolDevice, ProgressLineOnlyOnATerminal)
+{
+    ASSERT_EQ(Run("read " + Port() + " '" + dir + "/a.cnf'"), 0);
+    const std::string logged = File("out.txt");
+    EXPECT_EQ(logged.find('\r'), std::string::npos) << logged;
+    EXPECT_NE(logged.find("Daten auslesen...\nDaten werden übertragen... 100 % ("), std::string::npos) << logged;
+    EXPECT_NE(logged.find("\nVerbindung wird abgebaut...\n"), std::string::npos) << logged;
+    std::size_t progressLines = 0;
+    for (std::size_t at = logged.find("Daten werden"); at != std::string::npos; at = logged.find("Daten werden", at + 1))
+        ++progressLines;
+    EXPECT_EQ(progressLines, 1u) << logged;
+
+    // The same read with standard error on a terminal (raw: no newline
+    // translation, so every carriage return is bvtool's own).
+    int master = -1, slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    termios raw{};
+    ::tcgetattr(slave, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(slave, TCSANOW, &raw);
+    const std::string file = dir + "/b.cnf", callLog = dir;
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::dup2(slave, STDERR_FILENO);
+        ::close(master);
+        ::close(slave);
+        ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+        ::execl(tool.c_str(), "bvtool", "read", host.SlavePath().c_str(), file.c_str(), "--calllog", callLog.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(slave);
+    std::string shown;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+        pollfd p{master, POLLIN, 0};
+        if (::poll(&p, 1, 200) > 0) {
+            char buffer[4096];
+            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n <= 0)
+                break; // EIO: bvtool has gone
+            shown.append(buffer, static_cast<std::size_t>(n));
+        }
+        if (std::chrono::steady_clock::now() > giveUp)
+            break;
+    }
+    ::close(master);
+    EXPECT_EQ(Finish(pid), 0) << shown;
+    EXPECT_NE(shown.find("\rDaten werden übertragen... 100 % ("), std::string::npos) << shown;
+}
+
+// A signal that comes once the command has succeeded (here while its call
+// records wait for a store that another program holds locked) cancels
+// nothing: exit 0 and a note, for a device command and for a read, whose
+// file is saved. A second signal ends bvtool at once, and the spool keeps the
+// records it held.
+TEST_F(BvtoolDevice, ASignalAfterSuccessKeepsItAndASecondOneEndsAtOnce)
+{
+    using Clock = std::chrono::steady_clock;
+    ASSERT_EQ(Run("read " + Port() + " '" + dir + "/first.cnf'"), 0); // the store exists now
+    // Another program holds the store locked.
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open((dir + "/protocol.db").c_str(), &holder), SQLITE_OK);
+    struct Close
+    {
+        sqlite3* db;
+        ~Close() { sqlite3_close(db); }
+    } close{holder};
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    // One signal after the command had succeeded: exit 0 once the store is free.
+    int downs = LinkDowns();
+    pid_t pid = Start("command " + Port() + " clearall");
+    ASSERT_TRUE(AwaitLinkDown(downs));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::kill(pid, SIGINT);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    EXPECT_EQ(Finish(pid), 0) << File("out.txt");
+    EXPECT_NE(File("out.txt").find("bvtool: the command had reached the device before the signal"),
+              std::string::npos)
+        << File("out.txt");
+    EXPECT_EQ(File("out.txt").find("bvtool: cancelled"), std::string::npos) << File("out.txt");
+
+    // The same for a read: the file is saved.
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const std::string file = dir + "/late.cnf";
+    downs = LinkDowns();
+    pid = Start("read " + Port() + " '" + file + "'");
+    ASSERT_TRUE(AwaitLinkDown(downs));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::kill(pid, SIGTERM);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    EXPECT_EQ(Finish(pid), 0) << File("out.txt");
+    EXPECT_NE(File("out.txt").find("the configuration had been read completely before the signal"), std::string::npos)
+        << File("out.txt");
+    bv::DeviceConfig saved;
+    EXPECT_TRUE(saved.Load(wxString::FromUTF8(file)));
+
+    // Calls an earlier run could not store wait in the spool.
+    {
+        bv::CallLogDatabase::SetDirectory(wxString::FromUTF8(dir));
+        bv::CallSpool spool(bv::CallLogDatabase::SpoolPath());
+        wxString error;
+        std::vector<bv::CallRecordRow> rows(3);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            rows[i].sequence = 90000 + static_cast<std::int64_t>(i);
+            rows[i].start = 1700000000 + static_cast<std::int64_t>(i);
+        }
+        ASSERT_TRUE(spool.Lock(true, 1000, &error)) << error;
+        ASSERT_TRUE(spool.Append(rows, &error)) << error;
+        bv::CallLogDatabase::SetDirectory(wxString());
+    }
+    const std::string spoolBefore = File("protocol.spool");
+    ASSERT_FALSE(spoolBefore.empty());
+    // Two signals while the calls wait for the store (after the spool could
+    // not be stored at the start either): gone at once, the spool as it was.
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    downs = LinkDowns();
+    pid = Start("command " + Port() + " clearall");
+    ASSERT_TRUE(AwaitLinkDown(downs));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::kill(pid, SIGINT);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::kill(pid, SIGTERM);
+    const auto second = Clock::now();
+    EXPECT_EQ(Finish(pid), 143) << File("out.txt");
+    EXPECT_LT(Clock::now() - second, std::chrono::milliseconds(1000));
+    EXPECT_NE(File("out.txt").find("bvtool: stopped at once"), std::string::npos) << File("out.txt");
+    EXPECT_EQ(File("protocol.spool"), spoolBefore);
 }
 
 // Backups: the first run saves, a device whose configuration has not

@@ -245,6 +245,43 @@ TEST_F(RemoteCapi, AnIsdnCallThatIsNotPutThroughNamesTheNetworksReason)
     EXPECT_EQ(link->GetFailure().cause, bv::FailureCause::None);
 }
 
+// A device that does not pick up: once the set-up time is over the call is
+// cleared (DISCONNECT_REQ, the network's DISCONNECT_IND) before the
+// application goes, for a read and for a dialled command alike.
+TEST_F(RemoteCapi, AnUnansweredIsdnCallIsClearedAfterTheSetUpTime)
+{
+    constexpr unsigned kSetupMs = 500;
+    auto link = Make<CBVComIsdn>();
+    link->SetCallSetupMs(kSetupMs);
+    bv::DeviceConfig image;
+    {
+        auto lock = Controller().Lock();
+        image.WriteHeaderBytes(0, Controller().Isdn().App().Image().GetHeaderBlock(), bv::kHeaderSize);
+        image.WriteMainBytes(0, Controller().Isdn().App().Image().GetMainBlock(), bv::kMainSize);
+    }
+    Controller().SetUnanswered(true);
+    struct Restore
+    {
+        ~Restore() { Controller().SetUnanswered(false); }
+    } restore;
+    for (const bool dial : {false, true}) {
+        SCOPED_TRACE(dial ? "dialled command" : "read");
+        const auto before = Controller().GetCounts();
+        bv::DeviceConfig config;
+        const auto t0 = Clock::now();
+        EXPECT_EQ(dial ? link->RunClearAll(&image) : link->ReadConfig(&config), bv::kCommandFailure);
+        const auto took = Clock::now() - t0;
+        EXPECT_GE(took, std::chrono::milliseconds(kSetupMs - 50));
+        EXPECT_LT(took, std::chrono::milliseconds(kSetupMs + CBVComIsdn::kReleaseMs));
+        EXPECT_FALSE(ui.error.empty());
+        const auto after = Controller().GetCounts();
+        EXPECT_EQ(after.calls, before.calls + 1);
+        EXPECT_EQ(after.clearingRequests, before.clearingRequests + 1);
+        EXPECT_EQ(after.clearedCalls, before.clearedCalls + 1);
+    }
+    EXPECT_EQ(StoredCalls(), 0);
+}
+
 // bvtool on the CAPI links, as a script runs it: its HOME is this test's,
 // so it finds the same .capi20rc.
 class RemoteCapiTool : public RemoteCapi

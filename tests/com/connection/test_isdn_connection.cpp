@@ -52,8 +52,11 @@ Bytes Struct(const Bytes& m, std::size_t& off)
 // The network and the device at the other end of the call.
 struct IsdnNetwork
 {
-    enum class Answer { Connect, SetupAck, Refuse, LoseB3 };
+    // NoAnswer: the call is taken (CONNECT_CONF) but never answered;
+    // NoConfirmation: not even the CONNECT_REQ is confirmed.
+    enum class Answer { Connect, SetupAck, Refuse, LoseB3, NoAnswer, NoConfirmation };
     Answer answer = Answer::Connect;
+    bool ignoreClearing = false; // DISCONNECT_REQ gets no confirmation and no DISCONNECT_IND
     bvtest::FakeCapi* fake = nullptr;
     bvsim::SimulatedDevice device{nullptr, bv::LinkVariant::Isdn};
     unsigned number = 200;
@@ -86,9 +89,11 @@ struct IsdnNetwork
                 Struct(m, off);
                 callingSubaddress = Struct(m, off);
             }
+            if (answer == Answer::NoConfirmation)
+                break;
             const bool refuse = answer == Answer::Refuse;
             fake->Queue(bvtest::CapiMessage(0x8102, n, Params({{kPlci, 4}, {refuse ? 0x3301u : 0u, 2}})));
-            if (refuse)
+            if (refuse || answer == Answer::NoAnswer)
                 break;
             if (answer == Answer::SetupAck)
                 Queue(0x8208, Params({{kPlci, 4}, {0x800D, 2}, {0, 1}}));
@@ -127,6 +132,8 @@ struct IsdnNetwork
             Queue(0x8284, Params({{kNcci, 4}, {0, 2}, {0, 1}}));
             break;
         case 0x8004: // DISCONNECT_REQ
+            if (ignoreClearing)
+                break;
             fake->Queue(bvtest::CapiMessage(0x8104, n, Params({{kPlci, 4}, {0, 2}})));
             Queue(0x8204, Params({{kPlci, 4}, {0x3490, 2}}));
             break;
@@ -371,6 +378,63 @@ TEST_F(IsdnCapi, CancelClearsTheCallWithinASecond)
     EXPECT_TRUE(ui.error.empty());
     EXPECT_EQ(PutsOf(0x8004).size(), 1u);
     EXPECT_EQ(fake.registered(), 0u);
+}
+
+// A call nobody answers ends after the set-up time: the call is cleared
+// (DISCONNECT_REQ for its PLCI) and the application released only then, or
+// after the clearing time when the network does not confirm the clearing. A
+// call request without a PLCI has nothing to clear.
+TEST_F(IsdnCapi, AnUnansweredCallIsClearedBeforeTheApplicationIsReleased)
+{
+    constexpr unsigned kSetupMs = 300;
+    MakeLink();
+    link->SetCallSetupMs(kSetupMs);
+    bv::DeviceConfig router;
+    LoadImage(router, 1);
+    struct Case
+    {
+        const char* what;
+        IsdnNetwork::Answer answer;
+        bool ignoreClearing;
+        bool dial;
+        std::size_t disconnects;
+        unsigned atLeastMs;
+    } cases[] = {
+        {"read, not answered", IsdnNetwork::Answer::NoAnswer, false, false, 1, kSetupMs},
+        {"dialled command, not answered", IsdnNetwork::Answer::NoAnswer, false, true, 1, kSetupMs},
+        {"clearing not confirmed", IsdnNetwork::Answer::NoAnswer, true, false, 1,
+         kSetupMs + CBVComIsdn::kReleaseMs},
+        {"call request not confirmed", IsdnNetwork::Answer::NoConfirmation, false, false, 0, kSetupMs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake.reset();
+        fake.set_register(0, 1);
+        network.Attach(fake);
+        network.answer = c.answer;
+        network.ignoreClearing = c.ignoreClearing;
+        bv::DeviceConfig config;
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_EQ(c.dial ? link->RunClearAll(&router) : link->ReadConfig(&config), bv::kCommandFailure);
+        const auto took = std::chrono::steady_clock::now() - t0;
+        EXPECT_GE(took, std::chrono::milliseconds(c.atLeastMs - 50));
+        EXPECT_LT(took, std::chrono::milliseconds(c.atLeastMs + 1500));
+        EXPECT_FALSE(asking.error.empty());
+        const std::vector<Bytes> clearing = PutsOf(0x8004);
+        ASSERT_EQ(clearing.size(), c.disconnects);
+        if (!clearing.empty()) {
+            EXPECT_EQ(U32(clearing[0], 8), kPlci);
+        }
+        // The clearing went before the listener was withdrawn and the
+        // application released.
+        const std::vector<Bytes> puts = Puts();
+        ASSERT_FALSE(puts.empty());
+        EXPECT_EQ(bvtest::CommandWord(puts.back()), 0x8005u);
+        EXPECT_EQ(fake.calls("release"), 1u);
+        EXPECT_EQ(fake.registered(), 0u);
+        EXPECT_EQ(PutsOf(0x8082).size(), 0u);
+    }
+    network.ignoreClearing = false;
 }
 
 TEST_F(IsdnCapi, CommandsDialTheirCodeAndHangUp)

@@ -299,6 +299,8 @@ void RemoteCapiController::OnIsdn(const Bytes& m, const Bytes& data)
             Indicate(kDisconnectInd, p);
             break;
         }
+        if (m_notAnswering)
+            break;
         // The subaddress: type 0x80, then the letters.
         const std::string kind = subaddress.size() > 1 ? std::string(subaddress.begin() + 1, subaddress.end()) : "";
         if (kind.empty())
@@ -352,6 +354,7 @@ void RemoteCapiController::OnIsdn(const Bytes& m, const Bytes& data)
         break;
     }
     case kDisconnectReq: {
+        ++m_counts.clearingRequests;
         confirm(kDisconnectConf, id);
         if (m_b3Up)
             m_isdn.Link().Abort();

@@ -62,6 +62,9 @@ public:
     // then cleared with this DISCONNECT_IND reason (0x3491 busy, 0x3493 no
     // answer, 0x3495 rejected, ...); 0 puts them through again.
     void SetCallClearing(std::uint16_t reason) { m_callClearing = reason; }
+    // A device that does not pick up: a call is confirmed (CONNECT_CONF) but
+    // never connected; it ends when the caller clears it.
+    void SetUnanswered(bool unanswered) { m_notAnswering = unanswered; }
 
     // What happened, under Lock().
     struct Counts
@@ -71,6 +74,7 @@ public:
         int dataB3Responses = 0;       // DATA_B3_RESP received
         int calls = 0;                 // CONNECT_REQ received
         int clearedCalls = 0;          // DISCONNECT_IND sent
+        int clearingRequests = 0;      // DISCONNECT_REQ received
     };
     Counts GetCounts() { auto lock = Lock(); return m_counts; }
     // The called numbers of the dialled commands, in order.
@@ -94,6 +98,7 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_silent{false};
     std::atomic<std::uint16_t> m_callClearing{0};
+    std::atomic<bool> m_notAnswering{false};
 
     DeviceSimulator m_direct{bv::LinkVariant::Direct};
     SimulatedDevice m_isdn{nullptr, bv::LinkVariant::Isdn};

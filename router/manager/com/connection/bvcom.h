@@ -395,8 +395,12 @@ public:
     // Longest time from the call request to the B channel (or, for a dialled
     // command, to its answer), and from the clearing request to the network's
     // DISCONNECT_IND; a connected B channel is supervised by the link session.
+    // A call still unanswered after the set-up time is cleared (DISCONNECT_REQ)
+    // before the application is released.
     static constexpr unsigned kCallSetupMs = 30000;
     static constexpr unsigned kReleaseMs = 2000;
+    // The set-up time of the next calls (kCallSetupMs unless changed).
+    void SetCallSetupMs(unsigned ms) { m_callSetupMs = ms; }
     // A cancelled call is cleared within this time.
     static constexpr unsigned kCancelMs = 800;
 
@@ -437,6 +441,7 @@ private:
     std::atomic<bool> m_disconnectRequested{false};
     bool m_b3Up = false; // the B channel of this call came up
     std::chrono::steady_clock::time_point m_deadline{};
+    unsigned m_callSetupMs = kCallSetupMs;
 };
 
 namespace bv {

@@ -190,14 +190,23 @@ void CBVComIsdn::OnWaitSlice()
     }
     if (m_disconnectRequested.exchange(false) && m_capiRunning)
         StateMachine(kDisconnect);
-    // Nobody took the call within the set-up bound.
-    if (m_capiRunning && (m_state == kCalling || m_state == kDialling) && now >= m_deadline && !CancelRequested())
+    if (!m_capiRunning || m_state == kConnected || now < m_deadline)
+        return;
+    // A call the network has taken (it has a PLCI) but nobody answered is
+    // cleared like a cancelled one; the application goes once the network
+    // has cleared it, or after the clearing time. A dialled command that was
+    // answered has asked for the clearing already.
+    const bool clearing = m_state == kReleasing || (m_state == kDialling && m_result == bv::kCommandSuccess);
+    if (!clearing && (m_state == kCalling || m_state == kDialling) && !CancelRequested())
         NoteFailure(bv::FailureCause::IsdnNotAnswered,
                     bv::FillIn(BV_TR("keine Antwort innerhalb von %s Sekunden"),
-                               wxString::Format(wxT("%u"), kCallSetupMs / 1000)));
-    if (m_capiRunning && m_state != kConnected && now >= m_deadline)
-        EndCall(m_state == kReleasing ? wxT("no answer to the clearing of the call")
-                                      : wxT("no answer to the call"));
+                               wxString::Format(wxT("%u"), (m_callSetupMs + 999) / 1000)));
+    if (!clearing && m_plci != 0 && (m_state == kCalling || m_state == kDialling)) {
+        wxLogMessage(wxT("CBVComIsdn: no answer to the call within %u ms: clearing it"), m_callSetupMs);
+        StateMachine(kDisconnect);
+        return;
+    }
+    EndCall(clearing ? wxT("no answer to the clearing of the call") : wxT("no answer to the call request"));
 }
 
 void CBVComIsdn::OnCancel()
@@ -233,7 +242,7 @@ void CBVComIsdn::StateMachine(Event event, const std::uint8_t* message)
     case kStartTransfer:
         if (m_state == kIdle) {
             m_state = kCalling;
-            SetDeadline(kCallSetupMs);
+            SetDeadline(m_callSetupMs);
             Request("CONNECT_REQ",
                     capi.SendMessage(nullptr, kConnectReq, "dwsssssssss", m_controller, kCipUnrestrictedDigital,
                                      m_calledNumber.data(), m_callingNumber.empty() ? nullptr : m_callingNumber.data(),
@@ -245,7 +254,7 @@ void CBVComIsdn::StateMachine(Event event, const std::uint8_t* message)
         if (m_state == kIdle) {
             m_state = kDialling;
             m_result = bv::kCommandFailure;
-            SetDeadline(kCallSetupMs);
+            SetDeadline(m_callSetupMs);
             Request("CONNECT_REQ",
                     capi.SendMessage(nullptr, kConnectReq, "dwsssssssss", m_controller, kCipUnrestrictedDigital,
                                      m_calledNumber.data(), m_callingNumber.empty() ? nullptr : m_callingNumber.data(),
@@ -398,7 +407,7 @@ int CBVComIsdn::RunCall(Event start, const wxString& number)
     m_plci = m_ncci = 0;
     m_b3Up = false;
     m_disconnectRequested = false;
-    SetDeadline(kCallSetupMs);
+    SetDeadline(m_callSetupMs);
     const std::string digits = Ascii(m_trunkPrefix + number);
     m_calledNumber.assign(1, static_cast<std::uint8_t>(digits.size() + 1));
     m_calledNumber.push_back(0x80);

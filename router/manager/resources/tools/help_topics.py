@@ -1202,6 +1202,22 @@ TOPICS = [
                       "text (with --json for programs, with --unfold the read-only data line by line). "
                       "\"bvtool diff --scope send FILE.cnf DEVICE.cnf\" compares, like the check before "
                       "sending, only what sending FILE.cnf transfers.")),
+                (T("bvtool in Skripten", "bvtool in scripts"),
+                 T(de="„bvtool --help“ zeigt alle Befehle. Der Rückgabewert ist 0 bei Erfolg, 1 bei einem "
+                      "Fehler (die Ursache steht in der Fehlerausgabe), 2 bei falschen Argumenten, 4, wenn "
+                      "ein Senden abbrach, nachdem schon ein Teil der Konfiguration an das Gerät gegangen "
+                      "war (die Datei noch einmal senden), 130 nach Strg+C und 143 nach SIGTERM. Ein "
+                      "Signal, das erst nach getaner Arbeit kommt, bricht nichts mehr ab (Rückgabewert 0); "
+                      "ein zweites beendet bvtool sofort. In eine Datei oder ein Protokoll (cron, systemd) "
+                      "schreibt bvtool jeden Schritt als eigene Zeile, ohne die Fortschrittszeile, die es "
+                      "auf einem Terminal laufend überschreibt.",
+                   en="\"bvtool --help\" lists every command. The exit code is 0 on success, 1 on a "
+                      "failure (the cause is on standard error), 2 for wrong arguments, 4 when a send "
+                      "ended after part of the configuration had gone to the device (send the file "
+                      "again), 130 after Ctrl+C and 143 after SIGTERM. A signal that comes only after the "
+                      "work is done cancels nothing (exit code 0); a second one ends bvtool at once. Into "
+                      "a file or a log (cron, systemd) bvtool writes each step as a line of its own, "
+                      "without the progress line that it keeps overwriting on a terminal.")),
             ]),
         ],
         "see": ["menu.htm"],
