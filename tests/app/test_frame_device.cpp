@@ -9,6 +9,7 @@
 
 #include <wx/modalhook.h>
 #include <wx/dialog.h>
+#include <wx/choicdlg.h>
 #include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/timer.h>

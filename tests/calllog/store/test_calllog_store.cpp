@@ -143,9 +143,9 @@ TEST_F(StoreTest, CallsAlreadyStoredAreCountedInOneLineAndRealFailuresStillShow)
         ASSERT_TRUE(db.Execute(wxT("CREATE TRIGGER REFUSE BEFORE INSERT ON PROTOCOL WHEN NEW.EXTNUM = 'bad' "
                                    "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END")));
     }
-    calls.push_back(MakeCall(1, 2, "0301234", "bad"));
-    calls.push_back(MakeCall(3, 4, "0301234", "bad"));
-    calls.push_back(MakeCall(5, 6, "0301234", "new"));
+    calls.push_back(MakeCall(1, 2, "bad", "55"));
+    calls.push_back(MakeCall(3, 4, "bad", "55"));
+    calls.push_back(MakeCall(5, 6, "new", "55"));
 
     InsertResult r = CallLogDatabase::InsertCallRecords(calls);
     EXPECT_EQ(r.inserted, 1);

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <sqlite3.h>
 #include <wx/file.h>
@@ -31,6 +32,31 @@ namespace {
 
 // A writer waiting for another connection's lock gives up after this.
 int g_busyTimeoutMs = 5000;
+
+std::mutex g_knownMutex;
+std::set<wxString>& KnownDatabases()
+{
+    static std::set<wxString> known;
+    return known;
+}
+
+bool IsKnownDatabase(const wxString& path)
+{
+    std::lock_guard<std::mutex> lock(g_knownMutex);
+    return KnownDatabases().count(path) > 0;
+}
+
+void NoteKnownDatabase(const wxString& path)
+{
+    std::lock_guard<std::mutex> lock(g_knownMutex);
+    KnownDatabases().insert(path);
+}
+
+void ForgetKnownDatabase(const wxString& path)
+{
+    std::lock_guard<std::mutex> lock(g_knownMutex);
+    KnownDatabases().erase(path);
+}
 
 wxString& DirectoryOverride()
 {
@@ -260,7 +286,14 @@ DbHandle CallLogDatabase::Open()
     const wxString path = DatabasePath();
     const wxString legacy = LegacyPath();
 
-    DbFileKind kind = ProbeDatabaseFile(path);
+    // Opening and closing the file to look at it would drop the file locks
+    // that other connections of this process hold on it (POSIX locks belong
+    // to the process and end with any close of the file): a write
+    // transaction of another connection would lose its lock and could be
+    // overrun. A file this process has opened as a database is not probed
+    // again.
+    const bool known = IsKnownDatabase(path);
+    DbFileKind kind = known ? DbFileKind::Sqlite3 : ProbeDatabaseFile(path);
     bool importLegacy = kind == DbFileKind::Missing && wxFileName::FileExists(legacy);
     if (kind == DbFileKind::Sqlite2) {
         wxLogMessage(wxT("%s is an SQLite 2 database, which this program cannot read; the file is left unchanged"),
@@ -287,6 +320,12 @@ DbHandle CallLogDatabase::Open()
         // damaged file fails here and not in the middle of a caller's work.
         rc = sqlite3_exec(raw, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     }
+    if (rc != SQLITE_OK && known) {
+        // Replaced since (by another program, or a test): look at it again.
+        sqlite3_close_v2(raw);
+        ForgetKnownDatabase(path);
+        return Open();
+    }
     if (rc != SQLITE_OK) {
         wxLogMessage(wxT("SQLite error %s"),
                      raw ? wxString::FromUTF8(sqlite3_errmsg(raw)) : wxString::FromUTF8(sqlite3_errstr(rc)));
@@ -295,6 +334,7 @@ DbHandle CallLogDatabase::Open()
     }
 
     DbHandle db(raw);
+    NoteKnownDatabase(path);
     // Both fail harmlessly when the table and index exist already.
     db.ExecuteQuiet(BV_U8(kCreateTable));
     db.ExecuteQuiet(BV_U8(kCreateIndex));
