@@ -114,15 +114,14 @@ bool InsertSpooled(const DbHandle& db, const std::vector<CallRecordRow>& rows, i
     return true;
 }
 
-// Stores the records of the spool (when there is one) and the batch in one
-// transaction; a batch that cannot be stored goes to the spool.
 bool IsBusy(const DbHandle& db)
 {
     return db.IsOpen() && (sqlite3_errcode(db.Raw()) & 0xFF) == SQLITE_BUSY;
 }
 
-// lockWaitMs < 0: the spool lock waits SpoolLockTimeoutMs, the store its
-// busy time.
+// Stores the records of the spool (when there is one) and the batch in one
+// transaction; a batch that cannot be stored goes to the spool. lockWaitMs
+// < 0: the spool lock waits SpoolLockTimeoutMs, the store its busy time.
 InsertResult StoreWithSpool(const std::vector<CallRecordRow>& rows, SpoolReplayResult* replay, int lockWaitMs = -1)
 {
     const int spoolWaitMs = lockWaitMs >= 0 ? lockWaitMs : SpoolLockTimeoutMs();
@@ -320,7 +319,7 @@ DbHandle CallLogDatabase::Open()
         // damaged file fails here and not in the middle of a caller's work.
         rc = sqlite3_exec(raw, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     }
-    if (rc != SQLITE_OK && known) {
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY && known) {
         // Replaced since (by another program, or a test): look at it again.
         sqlite3_close_v2(raw);
         ForgetKnownDatabase(path);
