@@ -269,7 +269,11 @@ TEST_F(SerialE2E, ALockedStoreDoesNotStopTheCommandsThreadWhenTheLinkGoesDown)
     {
         using Clock = std::chrono::steady_clock;
         bvsim::PtySimHost* host = nullptr;
+        CBVComSerial* serial = nullptr;
         bool deafAtEnd = false;
+        bool sawData = false;
+        std::atomic<bool> down{false}; // the command's thread has seen the link down
+        Clock::time_point downAt{};
         Clock::time_point last{};
         double longest = 0;
         void Pump() override
@@ -278,9 +282,14 @@ TEST_F(SerialE2E, ALockedStoreDoesNotStopTheCommandsThreadWhenTheLinkGoesDown)
             if (last != Clock::time_point{})
                 longest = std::max(longest, std::chrono::duration<double>(now - last).count());
             last = now;
+            if (sawData && !down && !serial->Session().Running()) {
+                downAt = now;
+                down = true;
+            }
         }
         void ShowProgress(unsigned position, unsigned range) override
         {
+            sawData = true;
             if (deafAtEnd && range > 0 && position >= range)
                 host->SetSilent(true); // the disconnect that follows goes unanswered
         }
@@ -296,6 +305,7 @@ TEST_F(SerialE2E, ALockedStoreDoesNotStopTheCommandsThreadWhenTheLinkGoesDown)
         host.SetSilent(false);
         TimedUi timed;
         timed.host = &host;
+        timed.serial = link.get();
         timed.deafAtEnd = deaf;
         link->SetCommandUi(&timed);
         bv::CallLogDatabase::Open(); // the table is there before the other writer comes
@@ -305,14 +315,10 @@ TEST_F(SerialE2E, ALockedStoreDoesNotStopTheCommandsThreadWhenTheLinkGoesDown)
         sqlite3* other = nullptr;
         ASSERT_EQ(sqlite3_open(store.File(wxT("protocol.db")).utf8_string().c_str(), &other), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-        std::chrono::steady_clock::time_point down{};
         std::thread holder([&] {
             const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (!link->Session().Running() && std::chrono::steady_clock::now() < limit)
+            while (!timed.down && std::chrono::steady_clock::now() < limit)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            while (link->Session().Running() && std::chrono::steady_clock::now() < limit)
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            down = std::chrono::steady_clock::now();
             std::this_thread::sleep_for(std::chrono::duration<double>(kHeldAfterDown));
             sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
         });
@@ -325,7 +331,8 @@ TEST_F(SerialE2E, ALockedStoreDoesNotStopTheCommandsThreadWhenTheLinkGoesDown)
 
         EXPECT_EQ(result, bv::kCommandSuccess) << timed.error;
         // The command waited for the store (its calls are in) ...
-        EXPECT_GE(std::chrono::duration<double>(ended - down).count(), kHeldAfterDown - 0.1);
+        ASSERT_TRUE(timed.down) << "the command's thread went on only after the store was free";
+        EXPECT_GE(std::chrono::duration<double>(ended - timed.downAt).count(), kHeldAfterDown - 0.1);
         EXPECT_EQ(StoredCalls(), before + 40);
         EXPECT_FALSE(wxFileName::FileExists(store.File(wxT("protocol.spool"))));
         // ... and went on pumping meanwhile.
