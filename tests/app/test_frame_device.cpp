@@ -2,11 +2,14 @@
 // talks to the device simulator behind a pseudo-terminal, and the record it
 // reads replaces the frame's document and fills the tree.
 #include "app/device_frame_fixture.h"
+#include "app/test_document_support.h"
 #include "pages/extensions_page.h"
 #include "pages/new_extension_dialog.h"
 #include "pages/pbx_settings_page.h"
 
 #include <wx/modalhook.h>
+#include <wx/dialog.h>
+#include <wx/choicdlg.h>
 #include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/timer.h>
@@ -191,6 +194,79 @@ TEST_F(FrameDeviceTest, TheTimerReadWaitsForAPageDialogAndFollowsRightAfterIt)
         EXPECT_FALSE(frame->IsReadPending());
         EXPECT_EQ(SelectedLabel(), "Durchwahlen");
         EXPECT_TRUE(frame->GetReadTimer().IsRunning());
+        EXPECT_TRUE(answer.Dialogs().empty()) << answer.Message(0);
+    }
+}
+
+// The automatic read falls due while the user chooses a file to open (or a
+// type for "Neu"): the file or the new document the user chose stays, no read
+// replaces it, and the interval starts again from the moment it came.
+TEST_F(FrameDeviceTest, AnOpenOrNewDuringADueReadRestartsTheIntervalInsteadOfReading)
+{
+    wxString home;
+    wxGetEnv(wxT("HOME"), &home);
+    const wxString file = home + wxT("/due-read.cnf");
+    {
+        DeviceConfig saved;
+        saved.ApplyDefaults(1);
+        saved.SetAreaCode(wxT("0421"));
+        ASSERT_TRUE(saved.Save(file));
+    }
+    // "Öffnen": a real modal dialog stands in for the file chooser.
+    struct ModalOpenUi : ScriptedDocumentUi
+    {
+        wxWindow* parent = nullptr;
+        wxString ChooseFileToOpen() override
+        {
+            wxDialog chooser(parent, wxID_ANY, BV_U8("Öffnen"));
+            return chooser.ShowModal() == wxID_OK ? ScriptedDocumentUi::ChooseFileToOpen() : wxString();
+        }
+    };
+
+    settings::Write(settings::AutoRead, 1);
+    FrameOnDevice(1);
+    frame->ReadConfiguration();
+    ASSERT_NE(frame->GetConfig(), nullptr);
+    ModalOpenUi ui;
+    ui.parent = frame;
+    ui.openPath = file;
+
+    struct Case
+    {
+        const char* name;
+        int command;
+        std::function<bool(wxDialog*)> isTarget;
+    };
+    const std::vector<Case> cases = {
+        {"open", kIdOpen, [](wxDialog* d) { return d->GetTitle() == BV_U8("Öffnen"); }},
+        {"new", kIdNew, [](wxDialog* d) { return dynamic_cast<wxSingleChoiceDialog*>(d) != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int readsBefore = device.Device().App().ReadRequests();
+        bool pendingInside = false;
+        answer.Unregister();
+        {
+            InsideDialog driver(c.isTarget, [&](wxDialog* dialog) {
+                frame->GetReadTimer().Notify(); // the interval is over now
+                Pump(300);
+                pendingInside = frame->IsReadPending();
+                dialog->EndModal(wxID_OK);
+            });
+            Command(c.command);
+            EXPECT_TRUE(driver.Acted());
+            Pump(700); // the retries of a waiting read would have run by now
+        }
+        answer.Register();
+        EXPECT_TRUE(pendingInside);
+        EXPECT_EQ(device.Device().App().ReadRequests(), readsBefore);
+        EXPECT_FALSE(frame->IsReadPending());
+        ASSERT_NE(frame->GetConfig(), nullptr);
+        if (c.command == kIdOpen)
+            EXPECT_EQ(frame->GetConfig()->GetAreaCode(), wxT("0421"));
+        // A fresh interval, counted from the open or new.
+        EXPECT_TRUE(frame->GetReadTimer().IsRunning());
+        EXPECT_EQ(frame->GetReadTimer().GetInterval(), 60 * 1000);
         EXPECT_TRUE(answer.Dialogs().empty()) << answer.Message(0);
     }
 }

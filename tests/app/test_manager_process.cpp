@@ -4,6 +4,11 @@
 // catalogs and crash report are under the test's control.
 #include <gtest/gtest.h>
 
+#include "calllog/store/calllogdb.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -272,6 +277,55 @@ TEST_F(ManagerProcessTest, FatalSignalWritesACrashReportIntoTheProgramDirectory)
     EXPECT_NE(report.find("wxEntry"), std::string::npos) << report;
     EXPECT_NE(report.find("OnFatalException"), std::string::npos) << report;
     EXPECT_NE(report.find("\nEnd of report\n"), std::string::npos) << report;
+}
+
+// Calls an earlier run left in the spool while another program holds the
+// call-log store: the window comes up at once instead of after the store's
+// busy time, and the calls go into the store on a later try, once the store
+// is free again.
+TEST_F(ManagerProcessTest, SpooledCallsDoNotHoldUpTheWindowAndAreStoredOnceTheStoreIsFree)
+{
+    MakeProgramDir({"de"});
+    const wxString dir = wxString::FromUTF8((root / "prog").string());
+    bv::CallLogDatabase::SetDirectory(dir);
+    bv::DbHandle holder = bv::CallLogDatabase::Open();
+    ASSERT_TRUE(holder.IsOpen());
+    ASSERT_TRUE(holder.Execute(wxT("BEGIN IMMEDIATE"))); // another writer, for as long as it likes
+    bv::CallLogDatabase::SetBusyTimeout(50);
+    std::vector<bv::CallRecordRow> calls(2);
+    calls[0].start = 1700000000;
+    calls[1].start = 1700000600;
+    const bv::InsertResult spooled = bv::CallLogDatabase::InsertCallRecords(calls);
+    bv::CallLogDatabase::SetBusyTimeout(5000);
+    bv::CallLogDatabase::SetDirectory(wxString());
+    ASSERT_EQ(spooled.spooled, 2);
+    ASSERT_TRUE(fs::exists(root / "prog" / "protocol.spool"));
+
+    const auto t0 = std::chrono::steady_clock::now();
+    auto app = Start("spool.err");
+    ASSERT_TRUE(WaitFor([&] { return app->HasWindow() || !app->Running(); }, 30000));
+    const double shownAfter = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    ASSERT_TRUE(app->Running()) << app->Errors();
+    // Started as usual (well below the 5 s the store would have made it wait).
+    EXPECT_LT(shownAfter, 4.0);
+    usleep(500 * 1000);
+    EXPECT_TRUE(fs::exists(root / "prog" / "protocol.spool")); // the store is still held
+
+    ASSERT_TRUE(holder.Execute(wxT("COMMIT")));
+    holder.Release();
+    EXPECT_TRUE(WaitFor([&] { return !fs::exists(root / "prog" / "protocol.spool"); }, 20000)) << app->Errors();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((root / "prog" / "protocol.db").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM PROTOCOL", -1, &st, nullptr);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 2);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    EXPECT_NE(app->Errors().find("stored 2 spooled call records"), std::string::npos) << app->Errors();
+
+    kill(app->Pid(), SIGTERM);
+    EXPECT_TRUE(app->Wait(10000));
 }
 
 } // namespace

@@ -121,6 +121,7 @@ void MainFrame::NewConfiguration()
     config->ApplyDefaults(type);
     config->SetModified(false);
     BuildTree();
+    RestartReadInterval();
 }
 
 bool MainFrame::MayOpenDocument()
@@ -173,6 +174,7 @@ bool MainFrame::LoadDocument(const wxString& path)
     config = opened;
     config->SetModified(false);
     BuildTree(); // the tree follows the type found in the file
+    RestartReadInterval();
     return true;
 }
 

@@ -103,6 +103,11 @@ private:
     void OnLinkSettings(wxCommandEvent& event);
     void OnReadAfterStart(wxCommandEvent& event);
     void StartReadTimer();
+    // The user opened a file or made a new document: an automatic read that
+    // fell due meanwhile (while "Öffnen" was open, say) is dropped, and the
+    // interval starts again from now. The read would otherwise replace the
+    // document the user has just chosen, without a question.
+    void RestartReadInterval();
     // "/ComConfig/AutoRead" in minutes; a value out of range is 0 (logged).
     long ReadAutoReadMinutes();
     void AdoptReadRecord(bv::DeviceConfig* record);

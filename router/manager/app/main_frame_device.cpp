@@ -73,6 +73,13 @@ void MainFrame::StartReadTimer()
     readTimer.Start(static_cast<int>(minutes * 60LL * 1000LL), wxTIMER_ONE_SHOT);
 }
 
+void MainFrame::RestartReadInterval()
+{
+    readTimer.Stop();
+    readPending = false;
+    StartReadTimer();
+}
+
 long MainFrame::ReadAutoReadMinutes()
 {
     const long minutes = settings::Read(settings::AutoRead);

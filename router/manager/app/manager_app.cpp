@@ -15,9 +15,11 @@
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/snglinst.h>
+#include <wx/timer.h>
 #include <wx/uilocale.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <clocale>
 
 namespace {
@@ -33,6 +35,31 @@ wxString CommandLinePath(const std::string& bytes)
         path = wxString(bytes.c_str(), *wxConvFileName);
     return path;
 }
+// Call records that an earlier run could not store (the store locked or the
+// disk full) wait in the spool. Taking them over must not hold up the
+// window: each try waits only briefly for the locks, and while another
+// writer holds them it is tried again later, less often each time. (Any
+// store of new calls takes the spool over as well.)
+class SpoolReplay : public wxTimer
+{
+public:
+    static constexpr int kLockWaitMs = 40;
+    static constexpr int kFirstRetryMs = 2000;
+    static constexpr int kLastRetryMs = 60000;
+
+    void Notify() override
+    {
+        const bv::SpoolReplayResult r = bv::CallLogDatabase::StoreSpooledRecords(kLockWaitMs);
+        if (!r.busy)
+            return;
+        StartOnce(m_retryMs);
+        m_retryMs = std::min(2 * m_retryMs, kLastRetryMs);
+    }
+
+private:
+    int m_retryMs = kFirstRetryMs;
+};
+
 } // namespace
 
 namespace bv {
@@ -120,10 +147,6 @@ bool ManagerApp::OnInit()
 
     wxLogMessage(wxT("%s"), bv::DescribeDataPlace(data));
 
-    // Call records that an earlier run could not store (the store locked or
-    // the disk full) go into the store now; the log says what became of them.
-    bv::CallLogDatabase::StoreSpooledRecords();
-
     // 7. The settings store.
     m_previousConfig = bv::settings::InstallSettingsStore();
     m_storeInstalled = true;
@@ -131,6 +154,12 @@ bool ManagerApp::OnInit()
     // 8. The main frame.
     m_mainFrame = new MainFrame(nullptr, wxID_ANY, BV_CAPTION);
     m_mainFrame->Show();
+
+    // Call records that an earlier run could not store go into the store
+    // from the event loop, once the window is there; the log says what
+    // became of them.
+    m_spoolReplay = std::make_unique<SpoolReplay>();
+    m_spoolReplay->StartOnce(1);
 
     // 9. Password and read after start.
     if (!m_mainFrame->StartupCheck(fileToOpen)) {
@@ -146,8 +175,11 @@ int ManagerApp::OnExit()
     return wxApp::OnExit();
 }
 
+ManagerApp::~ManagerApp() = default;
+
 void ManagerApp::ReleaseResources()
 {
+    m_spoolReplay.reset();
     delete m_instanceChecker;
     m_instanceChecker = nullptr;
     if (m_storeInstalled) {

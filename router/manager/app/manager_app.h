@@ -4,16 +4,19 @@
 #include <wx/app.h>
 #include <wx/string.h>
 
+#include <memory>
 #include <string>
 
 class wxConfigBase;
 class wxSingleInstanceChecker;
 class MainFrame;
+class wxTimer;
 
 class ManagerApp : public wxApp
 {
 public:
     ManagerApp();
+    ~ManagerApp() override;
 
     bool OnInit() override;
     int OnExit() override;
@@ -39,6 +42,9 @@ private:
     wxSingleInstanceChecker* m_instanceChecker = nullptr;
     wxString m_languageCode;
     MainFrame* m_mainFrame = nullptr;
+    // Takes over the call records an earlier run left in the spool, once the
+    // window is up and again later while the store is locked.
+    std::unique_ptr<wxTimer> m_spoolReplay;
     wxConfigBase* m_previousConfig = nullptr;
     bool m_storeInstalled = false;
 };

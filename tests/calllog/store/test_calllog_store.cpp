@@ -114,15 +114,55 @@ TEST_F(StoreTest, BatchRefusesDuplicateAndGoesOn)
     EXPECT_EQ(r.inserted, 2);
     EXPECT_EQ(r.failed, 1);
     ASSERT_EQ(log.messages.size(), 1u);
-    EXPECT_TRUE(log.messages[0].StartsWith(wxT("'INSERT INTO PROTOCOL")));
-    EXPECT_TRUE(log.messages[0].Contains(wxT("' returned 19 (")));
+    EXPECT_EQ(log.messages[0], wxString::FromUTF8("1 Gesprächsdaten bereits vorhanden"));
 
     // The same batch a second time: every row is already there.
+    log.messages.clear();
     r = CallLogDatabase::InsertCallRecords(rows);
     EXPECT_EQ(r.inserted, 0);
     EXPECT_EQ(r.failed, 3);
     DbHandle db = CallLogDatabase::Open();
     EXPECT_EQ(CountCalls(db), 2);
+    ASSERT_EQ(log.messages.size(), 1u);
+    EXPECT_EQ(log.messages[0], wxString::FromUTF8("3 Gesprächsdaten bereits vorhanden"));
+}
+
+// A device read again sends all the calls it still holds: the calls already
+// stored make one line per batch, not one per call, while a call refused for
+// another reason is still reported on its own.
+TEST_F(StoreTest, CallsAlreadyStoredAreCountedInOneLineAndRealFailuresStillShow)
+{
+    std::vector<CallRecordRow> calls;
+    for (int i = 0; i < 3000; ++i)
+        calls.push_back(MakeCall(1700000000 + 60 * i, 30, "0301234", "55"));
+    ASSERT_EQ(CallLogDatabase::InsertCallRecords(calls).inserted, 3000);
+    EXPECT_TRUE(log.messages.empty());
+    {
+        // Something the store refuses for a reason of its own.
+        DbHandle db = CallLogDatabase::Open();
+        ASSERT_TRUE(db.Execute(wxT("CREATE TRIGGER REFUSE BEFORE INSERT ON PROTOCOL WHEN NEW.EXTNUM = 'bad' "
+                                   "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END")));
+    }
+    calls.push_back(MakeCall(1, 2, "bad", "55"));
+    calls.push_back(MakeCall(3, 4, "bad", "55"));
+    calls.push_back(MakeCall(5, 6, "new", "55"));
+
+    InsertResult r = CallLogDatabase::InsertCallRecords(calls);
+    EXPECT_EQ(r.inserted, 1);
+    EXPECT_EQ(r.failed, 3002);
+    std::vector<wxString> refused, present;
+    for (const wxString& m : log.messages) {
+        if (m.Contains(wxT("refused by the test")))
+            refused.push_back(m);
+        else if (m.EndsWith(wxString::FromUTF8("Gesprächsdaten bereits vorhanden")))
+            present.push_back(m);
+    }
+    EXPECT_EQ(refused.size(), 2u);
+    ASSERT_EQ(present.size(), 1u);
+    EXPECT_EQ(present[0], wxString::FromUTF8("3000 Gesprächsdaten bereits vorhanden"));
+    EXPECT_EQ(log.messages.size(), 3u);
+    DbHandle db = CallLogDatabase::Open();
+    EXPECT_EQ(CountCalls(db), 3001);
 }
 
 TEST_F(StoreTest, TextsAndLargeDeviceValuesAreStoredUnchanged)

@@ -9,6 +9,7 @@
 #include "app/modal_answer.h"
 #include "core/program_dir.h"
 #include "calllog_page_fixture.h"
+#include <sqlite3.h>
 #include <wx/stdpaths.h>
 
 #include <algorithm>
@@ -576,6 +577,84 @@ TEST_F(CallLogPageTest, ProgressDialogAppearsAndCancelLeavesNothing)
 
 // A cancelled selector writes nothing and flags nothing; an empty list
 // neither asks nor opens the selector.
+// A long statement of the page's connection keeps its progress dialog alive
+// from the store's progress check; a repaint of the list then asks for rows
+// it has not read yet. No statement may run on that connection from inside
+// the check (the library forbids it): the rows are read once the statement
+// is through, and the list then shows them.
+TEST_F(CallLogPageTest, ARepaintDuringALongStatementReadsNoRowsInsideTheProgressCheck)
+{
+    constexpr int kRows = 30000;
+    {
+        std::vector<bv::CallRecordRow> rows;
+        for (int i = 0; i < kRows; ++i) {
+            bv::CallRecordRow r = bvtest::MakeCall(1800000000 + 60 * i, i % 3600, "030123", "55", 10 * i + 5, 3 * i);
+            r.extNum = wxString::Format(wxT("0301%05d"), i);
+            rows.push_back(r);
+        }
+        ASSERT_TRUE(db.Execute(wxT("BEGIN")));
+        ASSERT_EQ(CallLogDatabase::InsertBatch(db, rows).inserted, kRows);
+        ASSERT_TRUE(db.Execute(wxT("COMMIT")));
+    }
+    MakePage();
+    wxListCtrl* list = page->GetList();
+    ASSERT_EQ(list->GetItemCount(), kRows);
+
+    // Statements started on the page's connection.
+    struct Trace
+    {
+        int started = 0;
+        static int On(unsigned, void* self, void*, void*)
+        {
+            ++static_cast<Trace*>(self)->started;
+            return 0;
+        }
+    } trace;
+    sqlite3* pageDb = page->GetStore().Raw();
+    sqlite3_trace_v2(pageDb, SQLITE_TRACE_STMT, &Trace::On, &trace);
+
+    // Before the first row of the sort, every update comes from the check.
+    struct Repaint : WorkProgress
+    {
+        wxListCtrl* list;
+        Trace* trace;
+        long next = 20000;
+        int inCheck = 0;
+        int startedInCheck = 0;
+        std::vector<long> asked;
+        bool Update(std::int64_t done, std::int64_t) override
+        {
+            if (done != 0)
+                return true;
+            ++inCheck;
+            const int before = trace->started;
+            asked.push_back(next);
+            list->GetItemText(next, 4); // a row far from those shown: not cached
+            next += 500;
+            startedInCheck += trace->started - before;
+            return true;
+        }
+    } repaint;
+    repaint.list = list;
+    repaint.trace = &trace;
+    bool cancelled = true;
+    const std::vector<std::int64_t> ids =
+        FetchOrderedIds(page->GetStore(), SortHistory::Parse(wxT("EXTNUM DESC,COST ASC")), &repaint, kRows,
+                        &cancelled);
+    sqlite3_trace_v2(pageDb, 0, nullptr, nullptr);
+    EXPECT_FALSE(cancelled);
+    EXPECT_EQ(ids.size(), static_cast<std::size_t>(kRows));
+    ASSERT_GT(repaint.inCheck, 0) << "the sort should take long enough for the check to run";
+    EXPECT_EQ(repaint.startedInCheck, 0);
+
+    // Afterwards the same rows read normally, with their real texts.
+    bvtest::Pump(200);
+    for (long row : repaint.asked) {
+        const wxString text = list->GetItemText(row, 4);
+        EXPECT_TRUE(text.StartsWith(wxT("0301"))) << row << ": " << text.utf8_string();
+    }
+}
+
 TEST_F(CallLogPageTest, ExportCancelledOrEmpty)
 {
     Insert(3);

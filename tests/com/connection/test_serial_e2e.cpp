@@ -5,11 +5,13 @@
 #include "com/connection/serial_e2e_fixture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
 #include <thread>
 #include <sstream>
+#include <sqlite3.h>
 #include <termios.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -254,6 +256,90 @@ TEST_F(SerialE2E, ALossyLineStillCarriesReadAndWrite)
         EXPECT_EQ(host.App().WrittenHeader(), Bytes(record.GetHeaderBlock(), bv::kHeaderSize));
     }
     EXPECT_GT(host.Dropped() + host.Corrupted(), 0u) << "the line should have lost frames";
+}
+
+// Another program holds the call-log store (a write transaction) when the
+// link goes down: after the device's answer to the disconnect, and on the
+// timer thread after the device stopped answering it. The command's thread
+// keeps the display alive all the while (no gap between its pumps near the
+// store's wait), and the calls go in as soon as the store is free.
+TEST_F(SerialE2E, ALockedStoreDoesNotStopTheCommandsThreadWhenTheLinkGoesDown)
+{
+    // Measures the longest pause between two pumps; makes the device deaf
+    // once its last data have arrived, when asked to.
+    struct TimedUi : RecordingUi
+    {
+        using Clock = std::chrono::steady_clock;
+        bvsim::PtySimHost* host = nullptr;
+        CBVComSerial* serial = nullptr;
+        bool deafAtEnd = false;
+        bool sawData = false;
+        std::atomic<bool> down{false}; // the command's thread has seen the link down
+        Clock::time_point downAt{};
+        Clock::time_point last{};
+        double longest = 0;
+        void Pump() override
+        {
+            const Clock::time_point now = Clock::now();
+            if (last != Clock::time_point{})
+                longest = std::max(longest, std::chrono::duration<double>(now - last).count());
+            last = now;
+            if (sawData && !down && !serial->Session().Running()) {
+                downAt = now;
+                down = true;
+            }
+        }
+        void ShowProgress(unsigned position, unsigned range) override
+        {
+            sawData = true;
+            if (deafAtEnd && range > 0 && position >= range)
+                host->SetSilent(true); // the disconnect that follows goes unanswered
+        }
+    };
+    constexpr double kHeldAfterDown = 1.5;
+    for (bool deaf : {false, true}) {
+        SCOPED_TRACE(deaf ? "disconnect unanswered" : "disconnect answered");
+        {
+            auto lock = host.Lock();
+            host.App().LoadSample(1);
+            host.App().CallRecords() = bvsim::MakeCallRecords(40, deaf ? 11 : 7);
+        }
+        host.SetSilent(false);
+        TimedUi timed;
+        timed.host = &host;
+        timed.serial = link.get();
+        timed.deafAtEnd = deaf;
+        link->SetCommandUi(&timed);
+        bv::CallLogDatabase::Open(); // the table is there before the other writer comes
+        const int before = StoredCalls();
+
+        // The other writer: holds the store until kHeldAfterDown after the link went down.
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(store.File(wxT("protocol.db")).utf8_string().c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        std::thread holder([&] {
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!timed.down && std::chrono::steady_clock::now() < limit)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::this_thread::sleep_for(std::chrono::duration<double>(kHeldAfterDown));
+            sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        });
+        bv::DeviceConfig record;
+        const int result = link->ReadConfig(&record);
+        const auto ended = std::chrono::steady_clock::now();
+        holder.join();
+        sqlite3_close(other);
+        link->SetCommandUi(&ui);
+
+        EXPECT_EQ(result, bv::kCommandSuccess) << timed.error;
+        // The command waited for the store (its calls are in) ...
+        ASSERT_TRUE(timed.down) << "the command's thread went on only after the store was free";
+        EXPECT_GE(std::chrono::duration<double>(ended - timed.downAt).count(), kHeldAfterDown - 0.1);
+        EXPECT_EQ(StoredCalls(), before + 40);
+        EXPECT_FALSE(wxFileName::FileExists(store.File(wxT("protocol.spool"))));
+        // ... and went on pumping meanwhile.
+        EXPECT_LT(timed.longest, 0.5);
+    }
 }
 
 TEST_F(SerialE2E, APortInUseFailsAtOnce)

@@ -4,11 +4,17 @@
 #include "calllog/store/legacyimport.h"
 #include "config/bvtext.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <sqlite3.h>
 #include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/thread.h>
 
 namespace bv {
 
@@ -26,6 +32,31 @@ namespace {
 
 // A writer waiting for another connection's lock gives up after this.
 int g_busyTimeoutMs = 5000;
+
+std::mutex g_knownMutex;
+std::set<wxString>& KnownDatabases()
+{
+    static std::set<wxString> known;
+    return known;
+}
+
+bool IsKnownDatabase(const wxString& path)
+{
+    std::lock_guard<std::mutex> lock(g_knownMutex);
+    return KnownDatabases().count(path) > 0;
+}
+
+void NoteKnownDatabase(const wxString& path)
+{
+    std::lock_guard<std::mutex> lock(g_knownMutex);
+    KnownDatabases().insert(path);
+}
+
+void ForgetKnownDatabase(const wxString& path)
+{
+    std::lock_guard<std::mutex> lock(g_knownMutex);
+    KnownDatabases().erase(path);
+}
 
 wxString& DirectoryOverride()
 {
@@ -83,10 +114,17 @@ bool InsertSpooled(const DbHandle& db, const std::vector<CallRecordRow>& rows, i
     return true;
 }
 
-// Stores the records of the spool (when there is one) and the batch in one
-// transaction; a batch that cannot be stored goes to the spool.
-InsertResult StoreWithSpool(const std::vector<CallRecordRow>& rows, SpoolReplayResult* replay)
+bool IsBusy(const DbHandle& db)
 {
+    return db.IsOpen() && (sqlite3_errcode(db.Raw()) & 0xFF) == SQLITE_BUSY;
+}
+
+// Stores the records of the spool (when there is one) and the batch in one
+// transaction; a batch that cannot be stored goes to the spool. lockWaitMs
+// < 0: the spool lock waits SpoolLockTimeoutMs, the store its busy time.
+InsertResult StoreWithSpool(const std::vector<CallRecordRow>& rows, SpoolReplayResult* replay, int lockWaitMs = -1)
+{
+    const int spoolWaitMs = lockWaitMs >= 0 ? lockWaitMs : SpoolLockTimeoutMs();
     InsertResult result;
     CallSpool spool(CallLogDatabase::SpoolPath());
     const wxString& spoolPath = spool.Path();
@@ -96,7 +134,7 @@ InsertResult StoreWithSpool(const std::vector<CallRecordRow>& rows, SpoolReplayR
     // Without a spool no lock is needed: one that appears meanwhile is taken
     // over by the next write.
     if (spool.Exists()) {
-        if (spool.Lock(false, SpoolLockTimeoutMs(), &error) && spool.Read(&spooled, &error)) {
+        if (spool.Lock(false, spoolWaitMs, &error) && spool.Read(&spooled, &error)) {
             if (spooled.foreign) {
                 wxLogMessage(wxT("%s is not a call-record spool of a known version; the file is left unchanged"),
                              spoolPath);
@@ -108,7 +146,10 @@ InsertResult StoreWithSpool(const std::vector<CallRecordRow>& rows, SpoolReplayR
             }
         } else if (!error.empty()) {
             wxLogMessage(wxT("spooled call records not taken over: %s"), error);
+            replay->busy = !spool.Locked() && spool.Exists();
         }
+        if (rows.empty() && !replaying)
+            return result;
     }
 
     bool committed = false;
@@ -116,6 +157,8 @@ InsertResult StoreWithSpool(const std::vector<CallRecordRow>& rows, SpoolReplayR
     std::vector<CallRecordRow> refused; // rows of the batch that failed for another reason than the index
     {
         DbHandle db = CallLogDatabase::Open();
+        if (lockWaitMs >= 0 && db.IsOpen())
+            sqlite3_busy_timeout(db.Raw(), lockWaitMs);
         // The write lock is taken at the start: when another writer holds the
         // store, the batch fails after one busy wait instead of one per row.
         if (db.IsOpen() && db.Execute(wxT("BEGIN IMMEDIATE"))) {
@@ -124,8 +167,12 @@ InsertResult StoreWithSpool(const std::vector<CallRecordRow>& rows, SpoolReplayR
                     result = CallLogDatabase::InsertBatch(db, rows, true, &refused);
                 committed = db.Execute(wxT("COMMIT"));
             }
-            if (!committed)
+            if (!committed) {
+                replay->busy = IsBusy(db);
                 db.ExecuteQuiet(wxT("ROLLBACK"));
+            }
+        } else {
+            replay->busy = IsBusy(db);
         }
     }
 
@@ -238,7 +285,14 @@ DbHandle CallLogDatabase::Open()
     const wxString path = DatabasePath();
     const wxString legacy = LegacyPath();
 
-    DbFileKind kind = ProbeDatabaseFile(path);
+    // Opening and closing the file to look at it would drop the file locks
+    // that other connections of this process hold on it (POSIX locks belong
+    // to the process and end with any close of the file): a write
+    // transaction of another connection would lose its lock and could be
+    // overrun. A file this process has opened as a database is not probed
+    // again.
+    const bool known = IsKnownDatabase(path);
+    DbFileKind kind = known ? DbFileKind::Sqlite3 : ProbeDatabaseFile(path);
     bool importLegacy = kind == DbFileKind::Missing && wxFileName::FileExists(legacy);
     if (kind == DbFileKind::Sqlite2) {
         wxLogMessage(wxT("%s is an SQLite 2 database, which this program cannot read; the file is left unchanged"),
@@ -265,6 +319,12 @@ DbHandle CallLogDatabase::Open()
         // damaged file fails here and not in the middle of a caller's work.
         rc = sqlite3_exec(raw, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     }
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY && known) {
+        // Replaced since (by another program, or a test): look at it again.
+        sqlite3_close_v2(raw);
+        ForgetKnownDatabase(path);
+        return Open();
+    }
     if (rc != SQLITE_OK) {
         wxLogMessage(wxT("SQLite error %s"),
                      raw ? wxString::FromUTF8(sqlite3_errmsg(raw)) : wxString::FromUTF8(sqlite3_errstr(rc)));
@@ -273,6 +333,7 @@ DbHandle CallLogDatabase::Open()
     }
 
     DbHandle db(raw);
+    NoteKnownDatabase(path);
     // Both fail harmlessly when the table and index exist already.
     db.ExecuteQuiet(BV_U8(kCreateTable));
     db.ExecuteQuiet(BV_U8(kCreateIndex));
@@ -294,11 +355,52 @@ InsertResult CallLogDatabase::InsertCallRecords(const std::vector<CallRecordRow>
     return StoreWithSpool(rows, &replay);
 }
 
+InsertResult CallLogDatabase::InsertCallRecords(const std::vector<CallRecordRow>& rows,
+                                                const std::function<void()>& wait)
+{
+    if (rows.empty())
+        return InsertResult();
+    if (!wait)
+        return InsertCallRecords(rows);
+    InsertResult result;
+    std::mutex mutex;
+    std::condition_variable cond;
+    bool done = false;
+    std::thread worker([&] {
+        InsertResult r = InsertCallRecords(rows);
+        std::lock_guard<std::mutex> lock(mutex);
+        result = r;
+        done = true;
+        cond.notify_one();
+    });
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (cond.wait_for(lock, std::chrono::milliseconds(20), [&] { return done; }))
+                break;
+        }
+        wait();
+    }
+    worker.join();
+    // What the worker logged waits for the main thread's log target.
+    if (wxThread::IsMain())
+        wxLog::FlushActive();
+    return result;
+}
+
 SpoolReplayResult CallLogDatabase::StoreSpooledRecords()
 {
     SpoolReplayResult replay;
     if (wxFileName::Exists(SpoolPath()))
         StoreWithSpool({}, &replay);
+    return replay;
+}
+
+SpoolReplayResult CallLogDatabase::StoreSpooledRecords(int lockWaitMs)
+{
+    SpoolReplayResult replay;
+    if (wxFileName::Exists(SpoolPath()))
+        StoreWithSpool({}, &replay, lockWaitMs < 0 ? 0 : lockWaitMs);
     return replay;
 }
 
@@ -315,16 +417,30 @@ InsertResult CallLogDatabase::InsertBatch(const DbHandle& db, const std::vector<
             refused->insert(refused->end(), rows.begin(), rows.end());
         return result;
     }
+    // A device sends every call it still holds with each read: most of them
+    // are stored already. Those are counted in one line for the batch; any
+    // other failure is a real one and is reported on its own.
+    int present = 0;
     for (const CallRecordRow& r : rows) {
         BindRow(insert, r);
-        if (insert.Run(report)) {
+        if (insert.Run(false)) {
             ++result.inserted;
             continue;
         }
         ++result.failed;
-        if (refused && (sqlite3_extended_errcode(db.Raw()) & 0xFF) != SQLITE_CONSTRAINT)
+        const int rc = sqlite3_extended_errcode(db.Raw());
+        if (rc == SQLITE_CONSTRAINT_UNIQUE) {
+            ++present;
+            continue;
+        }
+        if (report)
+            wxLogMessage(wxT("'%s' returned %d (%s)"), BV_U8(CallLogDatabase::kInsert), rc,
+                         wxString::FromUTF8(sqlite3_errmsg(db.Raw())));
+        if (refused && (rc & 0xFF) != SQLITE_CONSTRAINT)
             refused->push_back(r);
     }
+    if (report && present > 0)
+        wxLogMessage(wxT("%s"), wxString::Format(BV_TR("%d Gesprächsdaten bereits vorhanden"), present));
     return result;
 }
 

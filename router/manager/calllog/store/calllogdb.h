@@ -16,6 +16,7 @@
 #include "calllog/store/dbhandle.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 #include <wx/string.h>
 
@@ -54,6 +55,9 @@ struct SpoolReplayResult
     int present = 0; // of them: already in the store before
     int damaged = 0; // damaged records skipped (and gone with the spool)
     bool kept = false; // the spool could not be taken over and stays
+    // The spool or the store was locked by another writer (not a lasting
+    // failure such as a full disk): trying again later may succeed.
+    bool busy = false;
 };
 
 class CallLogDatabase
@@ -106,6 +110,12 @@ public:
     // When a spool is there, its records are stored first, in the same
     // transaction as the batch (see StoreSpooledRecords).
     static InsertResult InsertCallRecords(const std::vector<CallRecordRow>& rows);
+    // The same on a thread of its own, while the calling thread calls wait
+    // about every 20 ms until the rows are stored (or spooled): a store held
+    // by another writer (up to the busy time and the spool's lock time)
+    // never stops the caller's event loop. The log lines of the work are
+    // handed on to the caller's log target before this returns.
+    static InsertResult InsertCallRecords(const std::vector<CallRecordRow>& rows, const std::function<void()>& wait);
     // Stores the records of the spool, when there is one, inside one
     // transaction; a record already in the store (the unique index refuses
     // it) counts as present, not as a failure. The spool is removed only
@@ -115,6 +125,11 @@ public:
     // reading to removal, so that a second process neither stores a record
     // twice nor appends to a file that is about to go. Run at start-up.
     static SpoolReplayResult StoreSpooledRecords();
+    // The same, waiting at most lockWaitMs for the spool's lock and for each
+    // lock of the store (instead of the busy time): for a caller that must
+    // not be held up (the window at start-up), which tries again later when
+    // the result says busy.
+    static SpoolReplayResult StoreSpooledRecords(int lockWaitMs);
     // The inserts alone, on a connection the caller holds and inside the
     // caller's transaction; one compiled statement serves every row. With
     // report = false a failing row is skipped without a log message. Rows

@@ -17,6 +17,18 @@ void ReportExecFailure(sqlite3* db, const wxString& sql, int rc)
     wxLogMessage(wxT("'%s' returned %d (%s)"), sql, rc, Utf8(sqlite3_errmsg(db)));
 }
 
+// The connection whose progress check runs on this thread now, if any.
+thread_local sqlite3* t_inCheck = nullptr;
+
+// A statement on the connection whose progress check is running: refused.
+bool RefusedInCheck(sqlite3* db, const wxString& sql)
+{
+    if (!db || db != t_inCheck)
+        return false;
+    wxLogMessage(wxT("'%s' refused inside the progress check of its connection"), sql);
+    return true;
+}
+
 } // namespace
 
 // ---- DbHandle ---------------------------------------------------------------
@@ -66,7 +78,7 @@ void DbHandle::Release()
 
 bool DbHandle::Execute(const wxString& sql) const
 {
-    if (!IsOpen())
+    if (!IsOpen() || RefusedInCheck(m_shared->db, sql))
         return false;
     int rc = sqlite3_exec(m_shared->db, sql.utf8_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
@@ -78,14 +90,14 @@ bool DbHandle::Execute(const wxString& sql) const
 
 bool DbHandle::ExecuteQuiet(const wxString& sql) const
 {
-    if (!IsOpen())
+    if (!IsOpen() || RefusedInCheck(m_shared->db, sql))
         return false;
     return sqlite3_exec(m_shared->db, sql.utf8_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 DbStatement DbHandle::Prepare(const wxString& sql, const wxString& label) const
 {
-    if (!IsOpen())
+    if (!IsOpen() || RefusedInCheck(m_shared->db, sql))
         return DbStatement(nullptr, sql);
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(m_shared->db, sql.utf8_str(), -1, &stmt, nullptr);
@@ -100,7 +112,18 @@ DbStatement DbHandle::Prepare(const wxString& sql, const wxString& label) const
 int DbHandle::OnProgress(void* shared)
 {
     const Shared* s = static_cast<const Shared*>(shared);
-    return s->check && !s->check(s->checkContext) ? 1 : 0;
+    if (!s->check)
+        return 0;
+    sqlite3* outer = t_inCheck;
+    t_inCheck = s->db;
+    const bool goOn = s->check(s->checkContext);
+    t_inCheck = outer;
+    return goOn ? 0 : 1;
+}
+
+bool DbHandle::InProgressCheck() const
+{
+    return IsOpen() && m_shared->db == t_inCheck;
 }
 
 void DbHandle::SetProgressCheck(int instructions, bool (*check)(void*), void* context) const
@@ -200,7 +223,7 @@ bool DbStatement::ReportStep(int rc, bool report)
 
 bool DbStatement::Step()
 {
-    if (!IsValid())
+    if (!IsValid() || RefusedInCheck(sqlite3_db_handle(m_shared->stmt), m_shared->sql))
         return false;
     int rc = sqlite3_step(m_shared->stmt);
     ReportStep(rc);
@@ -209,7 +232,7 @@ bool DbStatement::Step()
 
 bool DbStatement::Run(bool report)
 {
-    if (!IsValid())
+    if (!IsValid() || RefusedInCheck(sqlite3_db_handle(m_shared->stmt), m_shared->sql))
         return false;
     int rc;
     do

@@ -56,6 +56,13 @@ public:
     // returns false the statement stops with SQLITE_INTERRUPT, which is not
     // reported as a failure. An empty check removes it.
     void SetProgressCheck(int instructions, bool (*check)(void* context), void* context) const;
+    // True while this connection's progress check runs (on this thread). The
+    // library forbids using the connection from there: a check that keeps a
+    // window alive must not let it read from this connection meanwhile.
+    // Statements and Execute on it are refused then ("... refused inside the
+    // progress check of its connection"), so that such a read fails cleanly
+    // instead of corrupting the running statement.
+    bool InProgressCheck() const;
 
     // The library's message for the last call on this connection that
     // failed ("database is locked", ...).

@@ -13,6 +13,8 @@ namespace {
 // the cache keeps before it starts afresh.
 const long kReadAhead = 64;
 const std::size_t kCacheLimit = 4096;
+// How soon rows that could not be read during a progress check are tried again.
+const int kReadLaterMs = 50;
 
 } // namespace
 
@@ -22,6 +24,13 @@ CallLogList::CallLogList(wxWindow* parent, wxWindowID id, const DbHandle& store)
     , m_decimalPoint(MoneyDecimalPoint())
 {
     Bind(wxEVT_LIST_CACHE_HINT, &CallLogList::OnCacheHint, this);
+    m_readLater.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        if (m_store.InProgressCheck())
+            m_readLater.StartOnce(kReadLaterMs);
+        else
+            Refresh();
+    }, m_readLater.GetId());
 }
 
 void CallLogList::SetRowIds(std::vector<std::int64_t> ids)
@@ -166,6 +175,14 @@ void CallLogList::Load(long from, long to) const
     to = std::min(count - 1, to);
     if (from > to)
         return;
+    if (m_store.InProgressCheck()) {
+        // Painted from inside the store's progress check (a progress dialog
+        // keeping itself alive during a long statement on this connection):
+        // no statement may run now. The rows are read once that is over.
+        if (!m_readLater.IsRunning())
+            m_readLater.StartOnce(kReadLaterMs);
+        return;
+    }
     if (m_cache.size() + static_cast<std::size_t>(to - from + 1) > kCacheLimit)
         m_cache.clear();
     std::vector<std::int64_t> wanted;

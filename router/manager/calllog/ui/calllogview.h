@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 #include <wx/listctrl.h>
+#include <wx/timer.h>
 
 namespace bv {
 
@@ -60,6 +61,9 @@ private:
     void Mark(const std::vector<long>& rows);
 
     DbHandle m_store;
+    // Repaints the rows that could not be read while the store's progress
+    // check ran.
+    mutable wxTimer m_readLater;
     wxString m_decimalPoint;
     std::vector<std::int64_t> m_ids;
     // Rows read from the store by ID; a row the store does not have is kept

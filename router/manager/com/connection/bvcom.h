@@ -208,7 +208,8 @@ public:
     // Writes to the port (from the command's thread or the timer thread).
     void Write(const std::uint8_t* bytes, std::size_t length) override;
     void OnAck(int nr) override;
-    // Clears the running flag and stores the received call records.
+    // Clears the running flag; the received call records are stored by
+    // the command once the link is down (StoreCallRecords).
     void OnLinkDown() override;
 
     // The chosen port: COM index and device path, as the settings keep them.

@@ -78,7 +78,7 @@ bool CBVComDirect::CommandsEnabled() { return true; }
 void CBVComDirect::StoreCallRecords()
 {
     m_timer->CancelTimeout();
-    m_protocol->StoreCallRecords();
+    m_protocol->StoreCallRecords([this] { DeliverProgress(); }); // the display lives while the store is busy
     StopMessageLoop();
 }
 

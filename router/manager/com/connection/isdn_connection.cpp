@@ -115,7 +115,7 @@ void CBVComIsdn::OnLinkDown()
 
 void CBVComIsdn::StoreCallRecords()
 {
-    m_session->Protocol().StoreCallRecords();
+    m_session->Protocol().StoreCallRecords([this] { DeliverProgress(); }); // the display lives while the store is busy
     FreeSendBuffers();
     m_capiRunning = false;
 }

@@ -17,6 +17,9 @@ CBVComSerial::CBVComSerial()
     : m_selection(bv::ReadSerialSelection(wxConfigBase::Get())),
       m_session(std::make_unique<bv::ConnectionSession>(*this, bv::LinkVariant::Serial))
 {
+    // Not when the link goes down (that may be on the timer thread, under the
+    // link lock): RunLinkCommand stores them once the link is down.
+    m_session->SetStoreCallRecords(false);
 }
 
 CBVComSerial::~CBVComSerial()
@@ -26,7 +29,12 @@ CBVComSerial::~CBVComSerial()
 }
 
 void CBVComSerial::OnLinkUp() { m_session->LinkSession::OnLinkUp(); }
-void CBVComSerial::StoreCallRecords() { m_session->Protocol().StoreCallRecords(); }
+void CBVComSerial::StoreCallRecords()
+{
+    // Outside the link lock, with the display kept alive while the store is
+    // busy with another writer.
+    m_session->Protocol().StoreCallRecords([this] { DeliverProgress(); });
+}
 void CBVComSerial::Finish() { m_session->LinkSession::Finish(); }
 void CBVComSerial::OnPayload(const std::uint8_t* bytes, std::size_t length)
 {
@@ -81,11 +89,12 @@ int CBVComSerial::RunLinkCommand(const std::function<void()>& begin)
     }
     {
         // The link may have gone down on the timer thread: wait until that
-        // thread is out of the link (and done storing the call records)
-        // before the port closes and the command's record goes back.
+        // thread is out of the link before the port closes and the command's
+        // record goes back.
         std::lock_guard<std::recursive_mutex> lock(m_session->Link().Mutex());
         m_port.Close();
     }
+    StoreCallRecords();
     DeliverProgress();
     if (m_session->Protocol().Finished())
         SetTransferStatus(BV_TR("Verbindung wird abgebaut..."), false);

@@ -368,4 +368,15 @@ int DeviceProtocol::StoreCallRecords()
     return CallLogDatabase::InsertCallRecords(rows).inserted;
 }
 
+int DeviceProtocol::StoreCallRecords(const std::function<void()>& wait)
+{
+    if (m_stored)
+        return 0;
+    m_stored = true;
+    const std::vector<CallRecordRow> rows = MakeCallRows(m_calls, m_config);
+    if (rows.empty())
+        return 0;
+    return CallLogDatabase::InsertCallRecords(rows, wait).inserted;
+}
+
 } // namespace bv

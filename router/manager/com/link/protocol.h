@@ -20,6 +20,7 @@
 //            SendNextBlock when the link comes up and on each acknowledgement.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,10 @@ public:
     // The completed call records into the call-log store, once per transfer.
     // Returns the number of rows inserted.
     int StoreCallRecords();
+    // The same, for the thread that waits for the command: the rows are
+    // stored on a thread of their own while wait is called (see
+    // CallLogDatabase::InsertCallRecords). Call it without the link lock.
+    int StoreCallRecords(const std::function<void()>& wait);
 
     int Result() const { return m_result; }
     void SetResult(int result) { m_result = result; }

@@ -124,9 +124,12 @@ TOPICS = [
                       "(RS232)\": the device is attached to a serial port.")),
                 (T("Einstellungen", "Settings"),
                  T(de="Richtet die gewählte Verbindung ein (Schnittstelle, Controller, Rufnummern, "
-                      "automatisches Auslesen in Minuten).",
+                      "automatisches Auslesen in Minuten). Nach „Öffnen“ oder „Neu“ wartet das "
+                      "automatische Auslesen wieder die ganze Zeit ab, bevor es die gewählten Daten "
+                      "ersetzt.",
                    en="Sets up the chosen link (port, controller, numbers, automatic read interval in "
-                      "minutes).")),
+                      "minutes). After \"Open\" or \"New\" the automatic read waits its whole interval "
+                      "again before it replaces the data just chosen.")),
                 (T("Nach Start auslesen", "Read after start"),
                  T(de="Ist der Haken gesetzt, liest der Manager die Konfiguration gleich nach dem "
                       "Programmstart aus.",
