@@ -1,4 +1,5 @@
 #include "tools/bvtool/text_command_ui.h"
+#include "config/bvtext.h"
 
 #include <algorithm>
 
@@ -75,7 +76,7 @@ void TextCommandUi::ShowProgress(unsigned position, unsigned range)
     // Without a total (call records before a command) only the bytes so far.
     const wxString amount = range ? wxString::Format(wxT("%3d %% (%u/%u)"), percent, position, range)
                                   : wxString::Format(wxT("%u bytes"), position);
-    Line(wxString::FromUTF8("Daten werden übertragen... ") + amount, false);
+    Line(BV_TR("Daten werden übertragen...") + wxT(" ") + amount, false);
 }
 
 void TextCommandUi::EndCommand(int result, const wxString& errorText)

@@ -338,6 +338,24 @@ TEST_F(BvtoolDevice, SimulatorNamesItselfAndExplainsEveryOption)
 // carriage return; on a terminal the progress is one line updated in place.
 TEST_F(BvtoolDevice, ProgressLineOnlyOnATerminal)
 {
+    // The German texts, whatever the test's locale.
+    wxString oldLcAll;
+    const bool hadLcAll = wxGetEnv(wxT("LC_ALL"), &oldLcAll);
+    struct Restore
+    {
+        bool had;
+        wxString value;
+        ~Restore()
+        {
+            if (had)
+                wxSetEnv(wxT("LC_ALL"), value);
+            else
+                wxUnsetEnv(wxT("LC_ALL"));
+            wxUnsetEnv(wxT("LANGUAGE"));
+        }
+    } restore{hadLcAll, oldLcAll};
+    wxSetEnv(wxT("LC_ALL"), wxT("de_DE.UTF-8"));
+    wxSetEnv(wxT("LANGUAGE"), wxT("de"));
     ASSERT_EQ(Run("read " + Port() + " '" + dir + "/a.cnf'"), 0);
     const std::string logged = File("out.txt");
     EXPECT_EQ(logged.find('\r'), std::string::npos) << logged;

@@ -265,9 +265,18 @@ TEST_P(SerialFailure, TheReadNamesItsCause)
     case Setup::HangUp:
         host.SetStall(2, true);
         break;
-    case Setup::Stall:
+    case Setup::Stall: {
+        // The whole device falls silent after two messages: a device whose
+        // link still answered the polls would be working, not stalled.
         host.SetStall(2, false);
+        auto lock = host.Lock();
+        bvsim::SimOptions& options = host.App().Options();
+        options.onStall = [this, said = options.onStall] {
+            said();
+            host.SetSilent(true);
+        };
         break;
+    }
     case Setup::Refused:
         refusing = std::make_unique<RefusingDevice>();
         ASSERT_FALSE(refusing->Path().empty());
@@ -287,8 +296,9 @@ TEST_P(SerialFailure, TheReadNamesItsCause)
     const wxString first = BV_TR("Beim Lesen der Daten ist ein Fehler aufgetreten!");
     EXPECT_EQ(ui.error, bv::FailureText(first, failure));
     EXPECT_TRUE(ui.error.StartsWith(first + wxT("\n"))) << ui.error;
-    if (c.setup == Setup::Missing || c.setup == Setup::Permission || c.setup == Setup::Busy)
+    if (c.setup == Setup::Missing || c.setup == Setup::Permission || c.setup == Setup::Busy) {
         EXPECT_EQ(std::string(failure.detail.utf8_str()), path);
+    }
     if (c.setup == Setup::Permission) {
         // The group of the device file (a pseudo-terminal's is "tty").
         const wxString group = bv::SerialPort::OwnerGroup(wxString::FromUTF8(path));

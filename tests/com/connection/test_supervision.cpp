@@ -120,7 +120,8 @@ TEST_P(Stall, EndsWithinItsBoundWithTheErrorText)
     EXPECT_EQ(ui.result, c.result);
     EXPECT_EQ(ui.error.BeforeFirst(wxT('\n')), c.result == bv::kCommandFailure ? text : wxString());
     // Below the text its cause: the line hung up, or the device fell silent.
-    EXPECT_EQ(link->GetFailure().cause, c.hangUp ? bv::FailureCause::HungUp : bv::FailureCause::Stalled);
+    EXPECT_EQ(link->GetFailure().cause, c.stop == Stop::HangUp ? bv::FailureCause::HungUp : bv::FailureCause::Stalled)
+        << c.name;
     EXPECT_LT(took, c.bound) << c.name;
     EXPECT_GE(took, c.atLeast) << c.name;
     EXPECT_EQ(host.HungUp(), c.stop == Stop::HangUp);
