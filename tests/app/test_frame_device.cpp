@@ -262,8 +262,9 @@ TEST_F(FrameDeviceTest, AnOpenOrNewDuringADueReadRestartsTheIntervalInsteadOfRea
         EXPECT_EQ(device.Device().App().ReadRequests(), readsBefore);
         EXPECT_FALSE(frame->IsReadPending());
         ASSERT_NE(frame->GetConfig(), nullptr);
-        if (c.command == kIdOpen)
+        if (c.command == kIdOpen) {
             EXPECT_EQ(frame->GetConfig()->GetAreaCode(), wxT("0421"));
+        }
         // A fresh interval, counted from the open or new.
         EXPECT_TRUE(frame->GetReadTimer().IsRunning());
         EXPECT_EQ(frame->GetReadTimer().GetInterval(), 60 * 1000);

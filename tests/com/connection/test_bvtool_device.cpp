@@ -35,6 +35,47 @@
 
 namespace {
 
+// The language bvtool runs in (it follows LC_ALL and LANGUAGE), whatever the
+// test's locale; the test's own values come back when the guard goes.
+class ScopedLanguage
+{
+public:
+    ScopedLanguage()
+    {
+        m_hadLcAll = wxGetEnv(wxT("LC_ALL"), &m_lcAll);
+        m_hadLanguage = wxGetEnv(wxT("LANGUAGE"), &m_language);
+    }
+    ~ScopedLanguage()
+    {
+        Put(wxT("LC_ALL"), m_hadLcAll, m_lcAll);
+        Put(wxT("LANGUAGE"), m_hadLanguage, m_language);
+    }
+    ScopedLanguage(const ScopedLanguage&) = delete;
+    ScopedLanguage& operator=(const ScopedLanguage&) = delete;
+
+    void German() { Set(wxT("de_DE.UTF-8"), wxT("de")); }
+    void English() { Set(wxT("en_US.UTF-8"), wxT("en")); }
+
+private:
+    static void Set(const wxString& lcAll, const wxString& language)
+    {
+        wxSetEnv(wxT("LC_ALL"), lcAll);
+        wxSetEnv(wxT("LANGUAGE"), language);
+    }
+    static void Put(const wxString& name, bool had, const wxString& value)
+    {
+        if (had)
+            wxSetEnv(name, value);
+        else
+            wxUnsetEnv(name);
+    }
+
+    bool m_hadLcAll = false;
+    bool m_hadLanguage = false;
+    wxString m_lcAll;
+    wxString m_language;
+};
+
 class BvtoolDevice : public ::testing::Test
 {
 protected:
@@ -155,23 +196,8 @@ TEST_F(BvtoolDevice, AfterAWriteTheReadBackEqualsTheFileInTheSendScope)
     edited.SetTraceBytes("");
     ASSERT_TRUE(edited.Save(wxString::FromUTF8(file)));
     // The German texts of the comparison, whatever the test's locale.
-    wxString oldLcAll;
-    const bool hadLcAll = wxGetEnv(wxT("LC_ALL"), &oldLcAll);
-    wxSetEnv(wxT("LC_ALL"), wxT("de_DE.UTF-8"));
-    wxSetEnv(wxT("LANGUAGE"), wxT("de"));
-    struct Restore
-    {
-        bool had;
-        wxString value;
-        ~Restore()
-        {
-            if (had)
-                wxSetEnv(wxT("LC_ALL"), value);
-            else
-                wxUnsetEnv(wxT("LC_ALL"));
-            wxUnsetEnv(wxT("LANGUAGE"));
-        }
-    } restore{hadLcAll, oldLcAll};
+    ScopedLanguage language;
+    language.German();
     auto output = [this] {
         std::ifstream in(dir + "/out.txt");
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -339,23 +365,8 @@ TEST_F(BvtoolDevice, SimulatorNamesItselfAndExplainsEveryOption)
 TEST_F(BvtoolDevice, ProgressLineOnlyOnATerminal)
 {
     // The German texts, whatever the test's locale.
-    wxString oldLcAll;
-    const bool hadLcAll = wxGetEnv(wxT("LC_ALL"), &oldLcAll);
-    struct Restore
-    {
-        bool had;
-        wxString value;
-        ~Restore()
-        {
-            if (had)
-                wxSetEnv(wxT("LC_ALL"), value);
-            else
-                wxUnsetEnv(wxT("LC_ALL"));
-            wxUnsetEnv(wxT("LANGUAGE"));
-        }
-    } restore{hadLcAll, oldLcAll};
-    wxSetEnv(wxT("LC_ALL"), wxT("de_DE.UTF-8"));
-    wxSetEnv(wxT("LANGUAGE"), wxT("de"));
+    ScopedLanguage language;
+    language.German();
     ASSERT_EQ(Run("read " + Port() + " '" + dir + "/a.cnf'"), 0);
     const std::string logged = File("out.txt");
     EXPECT_EQ(logged.find('\r'), std::string::npos) << logged;
@@ -763,30 +774,14 @@ TEST_F(BvtoolDevice, AFailureNamesItsCauseInTheUsersLanguage)
         std::ifstream in(dir + "/out.txt");
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     };
-    wxString oldLcAll;
-    const bool hadLcAll = wxGetEnv(wxT("LC_ALL"), &oldLcAll);
-    struct Restore
-    {
-        bool had;
-        wxString value;
-        ~Restore()
-        {
-            if (had)
-                wxSetEnv(wxT("LC_ALL"), value);
-            else
-                wxUnsetEnv(wxT("LC_ALL"));
-            wxUnsetEnv(wxT("LANGUAGE"));
-        }
-    } restore{hadLcAll, oldLcAll};
-    wxSetEnv(wxT("LC_ALL"), wxT("en_US.UTF-8"));
-    wxSetEnv(wxT("LANGUAGE"), wxT("en"));
+    ScopedLanguage language;
+    language.English();
     EXPECT_EQ(Run("command /dev/bv-no-such-port clearall"), 1);
     EXPECT_NE(output().find("An error occurred while sending the command!\nThe port /dev/bv-no-such-port does not "
                             "exist.\nPlease choose the port the device is connected to"),
               std::string::npos)
         << output();
-    wxSetEnv(wxT("LC_ALL"), wxT("de_DE.UTF-8"));
-    wxSetEnv(wxT("LANGUAGE"), wxT("de"));
+    language.German();
     EXPECT_EQ(Run("command /dev/bv-no-such-port clearall"), 1);
     EXPECT_NE(output().find("Beim Senden des Befehls ist ein Fehler aufgetreten!\nDie Schnittstelle "
                             "/dev/bv-no-such-port gibt es nicht.\n"),

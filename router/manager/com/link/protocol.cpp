@@ -357,17 +357,6 @@ std::string DescribeWrittenBlocks(const WrittenBlocks& w)
     return text;
 }
 
-int DeviceProtocol::StoreCallRecords()
-{
-    if (m_stored)
-        return 0;
-    m_stored = true;
-    const std::vector<CallRecordRow> rows = MakeCallRows(m_calls, m_config);
-    if (rows.empty())
-        return 0;
-    return CallLogDatabase::InsertCallRecords(rows).inserted;
-}
-
 int DeviceProtocol::StoreCallRecords(const std::function<void()>& wait)
 {
     if (m_stored)

@@ -109,12 +109,11 @@ public:
     void SendBlock(const std::uint8_t* bytes, std::size_t size);
 
     // The completed call records into the call-log store, once per transfer.
-    // Returns the number of rows inserted.
-    int StoreCallRecords();
-    // The same, for the thread that waits for the command: the rows are
-    // stored on a thread of their own while wait is called (see
-    // CallLogDatabase::InsertCallRecords). Call it without the link lock.
-    int StoreCallRecords(const std::function<void()>& wait);
+    // Returns the number of rows inserted. With wait (the thread that waits
+    // for the command), the rows are stored on a thread of their own while
+    // wait is called (see CallLogDatabase::InsertCallRecords); call it
+    // without the link lock then.
+    int StoreCallRecords(const std::function<void()>& wait = {});
 
     int Result() const { return m_result; }
     void SetResult(int result) { m_result = result; }

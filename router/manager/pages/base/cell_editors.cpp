@@ -1,5 +1,7 @@
 #include "pages/base/cell_editors.h"
 
+#include <functional>
+
 #include <wx/app.h>
 #include <wx/listctrl.h>
 
@@ -29,6 +31,27 @@ void SendEndLabelEdit(wxListCtrl* list, int row, int column, const wxString& tex
     event.m_item.SetMask(wxLIST_MASK_TEXT);
     list->GetEventHandler()->ProcessEvent(event);
 }
+
+namespace {
+
+// The keys that end a cell edit: Enter keeps it, Escape drops it; every
+// other key goes on to the editor.
+void FinishOnEnterOrEscape(wxKeyEvent& event, const std::function<void(bool)>& finish)
+{
+    switch (event.GetKeyCode()) {
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+        finish(true);
+        break;
+    case WXK_ESCAPE:
+        finish(false);
+        break;
+    default:
+        event.Skip();
+    }
+}
+
+} // namespace
 
 // ---------------------------------------------------------------------------
 
@@ -71,17 +94,7 @@ void CellTextEditor::Finish(bool commit)
 
 void CellTextEditor::OnKeyDown(wxKeyEvent& event)
 {
-    switch (event.GetKeyCode()) {
-    case WXK_RETURN:
-    case WXK_NUMPAD_ENTER:
-        Finish(true);
-        break;
-    case WXK_ESCAPE:
-        Finish(false);
-        break;
-    default:
-        event.Skip();
-    }
+    FinishOnEnterOrEscape(event, [this](bool commit) { Finish(commit); });
 }
 
 void CellTextEditor::OnTextEnter(wxCommandEvent&)
@@ -130,17 +143,7 @@ void CellChoiceEditor::Finish(bool commit)
 
 void CellChoiceEditor::OnKeyDown(wxKeyEvent& event)
 {
-    switch (event.GetKeyCode()) {
-    case WXK_RETURN:
-    case WXK_NUMPAD_ENTER:
-        Finish(true);
-        break;
-    case WXK_ESCAPE:
-        Finish(false);
-        break;
-    default:
-        event.Skip();
-    }
+    FinishOnEnterOrEscape(event, [this](bool commit) { Finish(commit); });
 }
 
 void CellChoiceEditor::OnKillFocus(wxFocusEvent& event)
