@@ -286,6 +286,8 @@ TEST_F(InstanceLockTest, TheLockGoesAtExitAndWhenEndedByASignal)
         });
         ASSERT_TRUE(holder.Ready());
         ASSERT_TRUE(fs::exists(lock));
+        // Still held after the handler was set up.
+        EXPECT_TRUE(AnotherRunning());
         const int status = holder.End(c.sig);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig);
         EXPECT_EQ(fs::exists(lock), !c.handler);

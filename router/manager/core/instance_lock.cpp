@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -92,6 +91,22 @@ namespace {
 // Filled before the handlers are installed; read only inside them.
 char g_lockPath[4096];
 
+// True when one of this process's descriptors is the file at path.
+bool OpenInThisProcess(const std::string& path)
+{
+    struct stat want;
+    if (stat(path.c_str(), &want) != 0)
+        return false;
+    const long limit = sysconf(_SC_OPEN_MAX);
+    const int last = limit > 0 && limit < 4096 ? int(limit) : 4096;
+    for (int fd = 0; fd < last; ++fd) {
+        struct stat st;
+        if (fstat(fd, &st) == 0 && st.st_dev == want.st_dev && st.st_ino == want.st_ino)
+            return true;
+    }
+    return false;
+}
+
 extern "C" void RemoveAndEnd(int sig)
 {
     unlink(g_lockPath);
@@ -106,14 +121,10 @@ void RemoveOnTerminationSignal(const wxString& path)
     const std::string file(path.utf8_str());
     if (file.empty() || file.size() >= sizeof g_lockPath)
         return;
-    // Only a lock of this process (the checker writes the process id).
-    char text[32] = {};
-    const int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    const ssize_t n = read(fd, text, sizeof text - 1);
-    close(fd);
-    if (n <= 0 || std::atol(text) != long(getpid()))
+    // Only a lock of this process: the checker keeps its file open. (The
+    // file is not opened here to find out: closing any descriptor of a file
+    // drops the process's record locks on it.)
+    if (!OpenInThisProcess(file))
         return;
     std::memcpy(g_lockPath, file.c_str(), file.size() + 1);
     for (int sig : {SIGTERM, SIGHUP, SIGINT}) {

@@ -25,7 +25,7 @@ wxString InstanceLockDirectory(const wxString& dataDirectory);
 // own regular file are left alone (false).
 bool RemoveStaleInstanceLock(const wxString& path);
 
-// When path is the lock of this process (it names this process id): from
+// When path is the lock of this process (the checker holds it open): from
 // now on, when the process is ended by SIGTERM, SIGHUP or SIGINT (log-out,
 // kill, Ctrl+C), path is removed before the process ends with that signal.
 // Only signals that still have their default action are taken.
