@@ -1,5 +1,6 @@
-// The real manager program: the single-instance lock with its message, the
-// language fallback of the catalogs, and the crash report on a fatal signal.
+// The real manager program: the single-instance lock with its message and
+// its place, the language fallback of the catalogs, and the crash report on
+// a fatal signal.
 // The program is linked into a private program directory per case, so its
 // catalogs and crash report are under the test's control.
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,14 +59,16 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs)
 class Program
 {
 public:
+    // runtimeDir becomes XDG_RUNTIME_DIR; empty leaves it unset.
     Program(const fs::path& exe, const fs::path& home, const fs::path& errFile, const std::string& lang,
-            const std::vector<std::string>& args = {})
+            const std::vector<std::string>& args = {}, const fs::path& runtimeDir = {})
         : m_errFile(errFile)
     {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             std::string kv = *e;
-            for (const char* drop : {"HOME=", "XDG_CONFIG_HOME=", "LANG=", "LC_ALL=", "LC_MESSAGES=", "LANGUAGE="})
+            for (const char* drop : {"HOME=", "XDG_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "LANG=", "LC_ALL=",
+                                     "LC_MESSAGES=", "LANGUAGE="})
                 if (kv.rfind(drop, 0) == 0)
                     kv.clear();
             if (!kv.empty())
@@ -72,6 +76,8 @@ public:
         }
         env.push_back("HOME=" + home.string());
         env.push_back("XDG_CONFIG_HOME=" + (home / ".config").string());
+        if (!runtimeDir.empty())
+            env.push_back("XDG_RUNTIME_DIR=" + runtimeDir.string());
         env.push_back("LANG=" + lang);
         std::vector<char*> envp;
         for (std::string& s : env)
@@ -148,7 +154,8 @@ class ManagerProcessTest : public ::testing::Test
 {
 protected:
     // A program directory with the manager and the catalogs of the given
-    // languages; HOME is a fresh directory for the settings and the lock.
+    // languages; HOME is a fresh directory for the settings, "run" the
+    // user's run-time folder for the lock.
     void MakeProgramDir(const std::vector<std::string>& languages)
     {
         const fs::path bin = Env("BV_BIN_DIR");
@@ -157,6 +164,7 @@ protected:
         fs::remove_all(root);
         fs::create_directories(root / "prog");
         fs::create_directories(root / "home");
+        fs::create_directories(root / "run");
         std::error_code ec;
         fs::create_hard_link(bin / "manager", root / "prog" / "manager", ec);
         if (ec)
@@ -166,9 +174,20 @@ protected:
     }
 
     std::unique_ptr<Program> Start(const std::string& errName, const std::string& lang = "de_DE.UTF-8",
-                                   const std::vector<std::string>& args = {})
+                                   const std::vector<std::string>& args = {}, bool runtimeDir = true)
     {
-        return std::make_unique<Program>(root / "prog" / "manager", root / "home", root / errName, lang, args);
+        return std::make_unique<Program>(root / "prog" / "manager", root / "home", root / errName, lang, args,
+                                         runtimeDir ? root / "run" : fs::path());
+    }
+
+    // The names of the lock files in dir.
+    static std::vector<std::string> Locks(const fs::path& dir)
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(dir))
+            if (entry.path().filename().string().rfind("BVManager-", 0) == 0)
+                found.push_back(entry.path().string());
+        return found;
     }
 
     fs::path root;
@@ -192,15 +211,77 @@ TEST_F(ManagerProcessTest, SecondInstanceIsRefusedInTheCatalogsLanguage)
         EXPECT_NE(second->Errors().find(c.expected), std::string::npos) << second->Errors();
         EXPECT_FALSE(second->HasWindow());
         // The refused instance leaves the first one's lock alone.
-        bool lockKept = false;
-        for (const auto& entry : fs::directory_iterator(root / "home"))
-            lockKept |= entry.path().filename().string().rfind("BVManager-", 0) == 0;
-        EXPECT_TRUE(lockKept);
+        EXPECT_EQ(Locks(root / "run").size(), 1u);
 
         // The first one is untouched and ends normally on a signal.
         EXPECT_TRUE(first->Running());
         kill(first->Pid(), SIGTERM);
         EXPECT_TRUE(first->Wait(10000));
+    }
+}
+
+// The lock lies in the user's run-time folder, or without one in the data
+// folder (here the program directory), never in the home folder; it goes at
+// exit, also when the program is ended by a signal.
+TEST_F(ManagerProcessTest, TheLockLiesInTheRunTimeOrDataFolderAndGoesAtExit)
+{
+    for (bool runtime : {true, false}) {
+        SCOPED_TRACE(runtime ? "XDG_RUNTIME_DIR set" : "XDG_RUNTIME_DIR unset");
+        MakeProgramDir({"de"});
+        auto app = Start("app.err", "de_DE.UTF-8", {}, runtime);
+        ASSERT_TRUE(WaitFor([&] { return app->HasWindow() || !app->Running(); }, 30000));
+        ASSERT_TRUE(app->Running()) << app->Errors();
+        const fs::path expected = (runtime ? root / "run" : root / "prog") / ("BVManager-" + std::string(getpwuid(getuid())->pw_name));
+        EXPECT_EQ(Locks(root), std::vector<std::string>{expected.string()});
+        EXPECT_EQ(std::atoi(Slurp(expected).c_str()), app->Pid());
+        kill(app->Pid(), SIGTERM);
+        ASSERT_TRUE(app->Wait(10000));
+        EXPECT_TRUE(app->KilledBy(SIGTERM));
+        EXPECT_TRUE(Locks(root).empty());
+    }
+}
+
+// A lock left by a run that ended without removing it (a crash, a kill -9)
+// does not stop the next start, neither when its process id is free nor when
+// another program has that id now; the log names the file.
+TEST_F(ManagerProcessTest, ALeftoverLockDoesNotStopTheNextStart)
+{
+    MakeProgramDir({"de"});
+    const std::string lockName = "BVManager-" + std::string(getpwuid(getuid())->pw_name);
+    const pid_t dead = [] {
+        const pid_t pid = fork();
+        if (pid == 0)
+            _exit(0);
+        waitpid(pid, nullptr, 0);
+        return pid;
+    }();
+    // The crash of a real run: killed outright, its lock stays.
+    {
+        auto crashed = Start("crashed.err");
+        ASSERT_TRUE(WaitFor([&] { return crashed->HasWindow() || !crashed->Running(); }, 30000));
+        kill(crashed->Pid(), SIGKILL);
+        ASSERT_TRUE(crashed->Wait(10000));
+        ASSERT_TRUE(fs::exists(root / "run" / lockName));
+    }
+    for (pid_t pid : {pid_t(0), dead, getpid()}) {
+        SCOPED_TRACE(pid);
+        if (pid) {
+            // As the checker writes it: the id with its zero, mode 0600.
+            std::ofstream out(root / "run" / lockName, std::ios::binary | std::ios::trunc);
+            const std::string text = std::to_string(pid);
+            out.write(text.c_str(), std::streamsize(text.size() + 1));
+            out.close();
+            fs::permissions(root / "run" / lockName, fs::perms::owner_read | fs::perms::owner_write);
+        }
+        auto app = Start("app.err");
+        ASSERT_TRUE(WaitFor([&] { return app->HasWindow() || !app->Running(); }, 30000));
+        ASSERT_TRUE(app->Running()) << "refused: " << app->Errors();
+        EXPECT_NE(app->Errors().find("Removed the stale instance lock " + (root / "run" / lockName).string()),
+                  std::string::npos)
+            << app->Errors();
+        EXPECT_EQ(std::atoi(Slurp(root / "run" / lockName).c_str()), app->Pid());
+        kill(app->Pid(), SIGTERM);
+        ASSERT_TRUE(app->Wait(10000));
     }
 }
 

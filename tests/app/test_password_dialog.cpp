@@ -18,6 +18,13 @@ using namespace bvtest;
 
 namespace {
 
+// Stores the password as the change command does: hashed.
+void SetPassword(const char* text)
+{
+    wxString error;
+    ASSERT_TRUE(StorePassword(BV_U8(text), &error)) << error;
+}
+
 class PasswordTest : public FrameTest
 {
 protected:
@@ -159,7 +166,7 @@ TEST_F(PasswordTest, TheStartupPromptAcceptsOnlyTheRightPassword)
     } cases[] = {{"Geheim7", true}, {"Geheim8", false}, {"geheim7", false}, {"", false}, {nullptr, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry ? c.entry : "(Cancel)");
-        settings::Write(settings::Password, ScramblePassword(wxT("Geheim7")));
+        SetPassword("Geheim7");
         OpenFrame();
         prompts.clear();
         EXPECT_EQ(RunStartupCheck(c.entry), c.starts);
@@ -175,7 +182,7 @@ TEST_F(PasswordTest, TheStartupPromptAcceptsOnlyTheRightPassword)
 
 TEST_F(PasswordTest, AfterTheRightPasswordTheReadAfterStartBegins)
 {
-    settings::Write(settings::Password, ScramblePassword(wxT("Ab12")));
+    SetPassword("Ab12");
     settings::Write(settings::DirectDownload, true);
     OpenFrame();
     FakeLink* link = UseFakeLink();
@@ -195,7 +202,7 @@ TEST_F(PasswordTest, AfterTheRightPasswordTheReadAfterStartBegins)
     EXPECT_EQ(frame, nullptr);
 }
 
-TEST_F(PasswordTest, ChangingStoresTheScrambledPasswordAndTheNextStartAsksForIt)
+TEST_F(PasswordTest, ChangingStoresAHashAndTheNextStartAsksForIt)
 {
     OpenFrame();
     ChangeDialogDriver driver({{"Ab12", "Ab12", wxID_OK}});
@@ -204,20 +211,52 @@ TEST_F(PasswordTest, ChangingStoresTheScrambledPasswordAndTheNextStartAsksForIt)
     EXPECT_EQ(driver.title, wxT("Kennwort eingeben"));
     EXPECT_EQ(driver.name, wxT("dialog"));
     const wxString stored = settings::Read(settings::Password);
-    EXPECT_EQ(stored.length(), 4u);
-    EXPECT_NE(stored, wxT("Ab12"));
-    EXPECT_EQ(stored, ScramblePassword(wxT("Ab12")));
+    EXPECT_TRUE(IsPasswordHash(stored)) << stored;
+    EXPECT_EQ(stored.Find(wxT("Ab12")), wxNOT_FOUND) << stored;
+    EXPECT_NE(stored, ScramblePassword(wxT("Ab12")));
     EXPECT_TRUE(answer.Dialogs().empty());
 
-    // The next start asks, and the same entry is accepted.
+    // The next start asks, and only the same entry is accepted.
     OpenFrame();
     EXPECT_TRUE(RunStartupCheck("Ab12"));
     EXPECT_EQ(prompts.size(), 1u);
+    OpenFrame();
+    EXPECT_FALSE(RunStartupCheck("Ab13"));
+}
+
+// A password stored by an earlier version in the reversible form: the right
+// entry still opens the program once and puts a hash in its place; a wrong
+// one ends the program and leaves the value alone.
+TEST_F(PasswordTest, AnOldScrambledPasswordIsReplacedByAHashAtTheRightEntry)
+{
+    const wxString old = BV_U8("jrRrPpß"); // "Geheim1"
+    settings::Write(settings::Password, old);
+    OpenFrame();
+    EXPECT_FALSE(RunStartupCheck("Geheim2"));
+    EXPECT_EQ(settings::Read(settings::Password), old);
+
+    OpenFrame();
+    prompts.clear();
+    EXPECT_TRUE(RunStartupCheck("Geheim1"));
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0], wxT("Bitte geben Sie das Kennwort ein"));
+    EXPECT_TRUE(answer.Dialogs().empty()) << "the replacement is silent";
+    const wxString stored = settings::Read(settings::Password);
+    EXPECT_TRUE(IsPasswordHash(stored)) << stored;
+    EXPECT_EQ(stored.Find(wxT("Geheim1")), wxNOT_FOUND);
+
+    // From now on the hash is what is checked.
+    OpenFrame();
+    EXPECT_TRUE(RunStartupCheck("Geheim1"));
+    OpenFrame();
+    EXPECT_FALSE(RunStartupCheck("jrRrPpß"));
+    EXPECT_EQ(settings::Read(settings::Password), stored);
 }
 
 TEST_F(PasswordTest, DifferentEntriesAreRefusedAndTheDialogComesBackFilled)
 {
-    settings::Write(settings::Password, ScramblePassword(wxT("alt")));
+    SetPassword("alt");
+    const wxString before = settings::Read(settings::Password);
     OpenFrame();
     ChangeDialogDriver driver({{"abcd", "abcD", wxID_OK}, {"abcd", "abcD", wxID_CANCEL}});
     Command(kIdPassword);
@@ -230,19 +269,20 @@ TEST_F(PasswordTest, DifferentEntriesAreRefusedAndTheDialogComesBackFilled)
     EXPECT_EQ(driver.arrivals[0], std::make_pair(std::string(), std::string()));
     EXPECT_EQ(driver.arrivals[1], std::make_pair(std::string("abcd"), std::string("abcD")));
     // Cancelled in the end: the old password stays.
-    EXPECT_EQ(settings::Read(settings::Password), ScramblePassword(wxT("alt")));
+    EXPECT_EQ(settings::Read(settings::Password), before);
 }
 
 TEST_F(PasswordTest, TwoEmptyFieldsRemoveThePasswordAndOtherSignsAreRefused)
 {
-    settings::Write(settings::Password, ScramblePassword(wxT("alt")));
+    SetPassword("alt");
+    const wxString before = settings::Read(settings::Password);
     OpenFrame();
     {
         // A sign the letters-and-digits filter does not allow: OK is refused.
         ChangeDialogDriver driver({{"ab-c", "ab-c", wxID_OK}});
         Command(kIdPassword);
         Pump(50);
-        EXPECT_EQ(settings::Read(settings::Password), ScramblePassword(wxT("alt")));
+        EXPECT_EQ(settings::Read(settings::Password), before);
         EXPECT_EQ(answer.Dialogs().size(), 1u); // the validator's own message
     }
     {

@@ -77,15 +77,17 @@ protected:
         }
     }
 
-    // Writes the scrambled password into the per-user settings file the
-    // program will read.
+    // Writes the hashed password into the per-user settings file the program
+    // will read.
     void StorePassword(const char* password)
     {
         setenv("XDG_CONFIG_HOME", (root / ".config").c_str(), 1);
         const wxString file = bv::settings::UserSettingsFile();
         fs::create_directories(fs::path(std::string(file.fn_str())).parent_path());
         wxFileConfig store(wxEmptyString, wxEmptyString, file, wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
-        store.Write(BV_U8(bv::settings::Password.path), bv::ScramblePassword(BV_U8(password)));
+        wxString hash, error;
+        ASSERT_TRUE(bv::HashPassword(BV_U8(password), &hash, &error)) << error;
+        store.Write(BV_U8(bv::settings::Password.path), hash);
         store.Flush();
     }
 

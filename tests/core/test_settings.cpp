@@ -7,11 +7,23 @@
 #include <wx/config.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/utils.h>
+
+#include <sstream>
+
+#include <sys/stat.h>
 
 using namespace bv::settings;
 
 namespace {
+
+// Permission bits of path, or -1 when it is missing.
+int Mode(const wxString& path)
+{
+    struct stat st;
+    return stat(path.utf8_str(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
 
 wxString ReadFile(const wxString& path)
 {
@@ -140,6 +152,68 @@ TEST_F(SettingsTest, ValuesSurviveAReinstall)
     Install();
     EXPECT_TRUE(Read(DirectDownload));
     EXPECT_EQ(Read(AutoRead), 5);
+}
+
+// The per-user file holds the password and the user's numbers: private
+// from the first save, whatever the umask.
+TEST_F(SettingsTest, AFreshSaveIsPrivateWhateverTheUmask)
+{
+    for (mode_t mask : {mode_t(022), mode_t(0), mode_t(002)}) {
+        SCOPED_TRACE(mask);
+        wxFileName::Rmdir(base, wxPATH_RMDIR_RECURSIVE);
+        const mode_t before = umask(mask);
+        Install();
+        Write(Absendnummer, wxT("0301234"));
+        RestoreSettingsStore(previous);
+        installed = false;
+        umask(before);
+        const wxString dir = wxFileName(UserSettingsFile()).GetPath();
+        EXPECT_EQ(Mode(UserSettingsFile()), 0600);
+        EXPECT_EQ(Mode(dir), 0700);
+        EXPECT_EQ(Mode(base + wxT("/config")), 0700); // a missing parent made on the way
+        EXPECT_NE(ReadFile(UserSettingsFile()).Find(wxT("Absendnummer=0301234")), wxNOT_FOUND);
+    }
+}
+
+// A file and folder left readable by an earlier version are tightened at the
+// next save, with a line in the log; reading alone changes nothing, and the
+// machine-wide file is never touched.
+TEST_F(SettingsTest, ALooserFileAndFolderAreTightenedAtTheNextSave)
+{
+    WriteFile(global, "[ComConfig]\nAutoRead=15\n");
+    WriteFile(UserSettingsFile(), "[User]\nPassword=jrRrPpß\n[ComConfig]\nComType=1\n");
+    const wxString dir = wxFileName(UserSettingsFile()).GetPath();
+    ASSERT_EQ(chmod(UserSettingsFile().utf8_str(), 0644), 0);
+    ASSERT_EQ(chmod(dir.utf8_str(), 0755), 0);
+    ASSERT_EQ(chmod(global.utf8_str(), 0644), 0);
+
+    std::ostringstream log;
+    wxLog* oldLog = wxLog::SetActiveTarget(new wxLogStream(&log));
+    Install();
+    EXPECT_EQ(Read(ComType), 1);
+    EXPECT_EQ(Read(AutoRead), 15);
+    EXPECT_EQ(Mode(UserSettingsFile()), 0644);
+    EXPECT_TRUE(log.str().empty()) << log.str();
+
+    Write(AutoRead, 5);
+    delete wxLog::SetActiveTarget(oldLog);
+    EXPECT_EQ(Mode(UserSettingsFile()), 0600);
+    EXPECT_EQ(Mode(dir), 0700);
+    EXPECT_EQ(Mode(global), 0644);
+    const std::string lines = log.str();
+    EXPECT_NE(lines.find("settings file " + std::string(UserSettingsFile().utf8_str()) +
+                         " was open to others (mode 0644); made private (mode 0600)"),
+              std::string::npos)
+        << lines;
+    EXPECT_NE(lines.find("settings folder " + std::string(dir.utf8_str()) +
+                         " was open to others (mode 0755); made private (mode 0700)"),
+              std::string::npos)
+        << lines;
+    // Nothing of the file is lost on the way.
+    const wxString text = ReadFile(UserSettingsFile());
+    EXPECT_NE(text.Find(BV_U8("Password=jrRrPpß")), wxNOT_FOUND) << text;
+    EXPECT_NE(text.Find(wxT("ComType=1")), wxNOT_FOUND) << text;
+    EXPECT_NE(text.Find(wxT("AutoRead=5")), wxNOT_FOUND) << text;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/catalogs.h"
 #include "core/crash_report.h"
+#include "core/instance_lock.h"
 #include "app/main_frame.h"
 #include "core/program_dir.h"
 #include "core/settings.h"
@@ -125,11 +126,17 @@ bool ManagerApp::OnInit()
     m_languageCode = bv::ChooseLanguage(programDir, bv::SystemLanguageName());
     bv::InstallCatalogs(programDir, m_languageCode);
 
-    // 5./6. One instance per user.
+    // 5./6. One instance per user. The lock goes to the user's run-time
+    // folder (else the data folder), not into the home folder; a lock that a
+    // crashed or killed run left behind does not count.
+    const wxString lockName = bv::InstanceLockName();
+    const wxString lockDir = bv::InstanceLockDirectory(data.directory);
+    const wxString lockPath = wxFileName(lockDir, lockName).GetFullPath();
+    bv::RemoveStaleInstanceLock(lockPath);
     {
         wxLogNull quiet;
         m_instanceChecker = new wxSingleInstanceChecker;
-        m_instanceChecker->Create(wxT("BVManager") + wxString::Format(wxT("-%s"), wxGetUserId()));
+        m_instanceChecker->Create(lockName, lockDir);
     }
     const wxString fileToOpen = CommandLinePath(g_fileToOpen);
     if (m_instanceChecker->IsAnotherRunning()) {
@@ -144,6 +151,8 @@ bool ManagerApp::OnInit()
         ReleaseResources(); // the toolkit skips OnExit when OnInit fails
         return false;
     }
+    // The lock is ours: ended by a signal, the process removes it as well.
+    bv::RemoveOnTerminationSignal(lockPath);
 
     wxLogMessage(wxT("%s"), bv::DescribeDataPlace(data));
 

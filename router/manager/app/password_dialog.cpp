@@ -2,6 +2,7 @@
 #include "app/password_dialog.h"
 
 #include "app/main_frame.h"
+#include "core/catalogs.h"
 #include "core/password.h"
 #include "core/settings.h"
 #include "config/bvtext.h"
@@ -57,7 +58,9 @@ bool MainFrame::CheckStartupPassword()
         return true;
     wxPasswordEntryDialog dialog(this, BV_TR("Bitte geben Sie das Kennwort ein"), BV_CAPTION, wxEmptyString,
                                  wxOK | wxCANCEL | wxCENTRE);
-    return dialog.ShowModal() == wxID_OK && PasswordMatches(dialog.GetValue(), stored);
+    // A right entry against a value in the old reversible form also puts the
+    // hash in its place.
+    return dialog.ShowModal() == wxID_OK && CheckStoredPassword(dialog.GetValue());
 }
 
 void MainFrame::ChangePassword()
@@ -66,7 +69,12 @@ void MainFrame::ChangePassword()
     PasswordChangeDialog dialog(this);
     while (dialog.ShowModal() == wxID_OK) {
         if (dialog.GetNewPassword() == dialog.GetRepeat()) {
-            settings::Write(settings::Password, ScramblePassword(dialog.GetNewPassword()));
+            wxString error;
+            if (!StorePassword(dialog.GetNewPassword(), &error))
+                wxMessageBox(FillIn(BV_TR("Das Kennwort konnte nicht gespeichert werden (%s). Das bisherige "
+                                          "Kennwort gilt weiter."),
+                                    error),
+                             BV_CAPTION, wxOK | wxICON_ERROR | wxCENTRE, this);
             return;
         }
         wxMessageBox(BV_TR("Kennwort und Wiederholung stimmen nicht überein."), BV_CAPTION,

@@ -7,11 +7,53 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace bv::settings {
 namespace {
 
-// A file store that writes every change through at once, like a registry,
-// and makes its directory when it is missing.
+wxString ErrnoText(int err)
+{
+    return wxString::FromUTF8(std::strerror(err));
+}
+
+// Takes the group and other bits off path (a file or folder of ours) and
+// says so in the log. what names it in the log line.
+void MakePrivate(const std::string& path, const wxString& what)
+{
+    // A link (a file kept with the user's other dotfiles) stands for its
+    // target, which is what gets read.
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || (st.st_mode & 077) == 0)
+        return;
+    const wxString name = wxString::FromUTF8(path.c_str());
+    if (st.st_uid != geteuid()) {
+        // Another user's: not ours to change.
+        wxLogMessage(wxT("%s %s is open to others (mode %04o) but not owned by this user; left as it is"),
+                     what, name, unsigned(st.st_mode & 07777));
+        return;
+    }
+    const mode_t tight = st.st_mode & 07700;
+    if (chmod(path.c_str(), tight) != 0) {
+        wxLogMessage(wxT("%s %s is open to others (mode %04o) and could not be made private: %s"), what, name,
+                     unsigned(st.st_mode & 07777), ErrnoText(errno));
+        return;
+    }
+    wxLogMessage(wxT("%s %s was open to others (mode %04o); made private (mode %04o)"), what, name,
+                 unsigned(st.st_mode & 07777), unsigned(tight));
+}
+
+// A file store that writes every change through at once, like a registry.
+// The per-user file holds the manager password and the user's numbers: it
+// and its folder are private to the user (0600 and 0700, whatever the umask),
+// and a looser file or folder left by an earlier version is tightened at the
+// next save. The machine-wide file is only read.
 class SettingsStore : public wxFileConfig
 {
 public:
@@ -26,10 +68,25 @@ public:
         MakeDirectory();
     }
 
+    // The base class flushes in its destructor with its own Flush; every
+    // change has been written through already, this is only a safeguard.
+    ~SettingsStore() override { Flush(); }
+
     bool Flush(bool currentOnly = false) override
     {
         MakeDirectory();
-        return wxFileConfig::Flush(currentOnly);
+        if (m_unsaved) {
+            // The toolkit writes a temporary file with the mode of the file it
+            // replaces, or else with the umask's mode: a private file in
+            // place first makes the new one private from its first byte.
+            const std::string dir(wxFileName(m_local).GetPath().utf8_str());
+            MakePrivate(dir, wxT("settings folder"));
+            PrepareFile();
+        }
+        const bool ok = wxFileConfig::Flush(currentOnly);
+        if (ok)
+            m_unsaved = false;
+        return ok;
     }
 
     bool RenameEntry(const wxString& from, const wxString& to) override { return Through(wxFileConfig::RenameEntry(from, to)); }
@@ -45,19 +102,49 @@ protected:
 private:
     bool Through(bool changed)
     {
-        if (changed)
+        if (changed) {
+            m_unsaved = true;
             Flush();
+        }
         return changed;
     }
 
+    // The folder and its missing parents, each new one with mode 0700 (the
+    // XDG rule for folders made on the user's behalf).
     void MakeDirectory()
     {
-        wxFileName fn(m_local);
-        if (!fn.DirExists() && !fn.Mkdir(wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
-            wxLogMessage(wxT("Cannot create the settings directory %s"), fn.GetPath());
+        const std::string dir(wxFileName(m_local).GetPath().utf8_str());
+        for (std::size_t pos = 1; pos <= dir.size(); ++pos) {
+            if (pos != dir.size() && dir[pos] != '/')
+                continue;
+            const std::string part = dir.substr(0, pos);
+            if (mkdir(part.c_str(), 0700) == 0) {
+                chmod(part.c_str(), 0700); // a umask with owner bits set would take some away
+            } else if (errno != EEXIST) {
+                wxLogMessage(wxT("Cannot create the settings directory %s: %s"), wxString::FromUTF8(part.c_str()),
+                             ErrnoText(errno));
+                return;
+            }
+        }
+    }
+
+    // The per-user file private before the toolkit replaces it: created empty
+    // with mode 0600 when it is missing, tightened when it is looser.
+    void PrepareFile()
+    {
+        const std::string file(m_local.utf8_str());
+        const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            fchmod(fd, 0600);
+            close(fd);
+            return;
+        }
+        if (errno == EEXIST)
+            MakePrivate(file, wxT("settings file"));
     }
 
     wxString m_local;
+    bool m_unsaved = false; // a change not yet written to the file
 };
 
 bool ParseLong(const wxString& text, long* value)

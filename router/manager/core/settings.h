@@ -55,7 +55,8 @@ inline constexpr IntKey ComPort{"/ComConfig/ComPort", 0};
 // Device path of a serial port chosen instead of a COM index (a USB adapter,
 // a simulator's pseudo-terminal); when not empty it wins over ComPort.
 inline constexpr StringKey ComDevice{"/ComConfig/ComDevice", ""};
-// The manager password in scrambled form; empty = none.
+// The manager password as a salted crypt(3) hash (or, from earlier versions,
+// in the old scrambled form until the next right entry); empty = none.
 inline constexpr StringKey Password{"/User/Password", ""};
 // Read the configuration from the device right after start.
 inline constexpr BoolKey DirectDownload{"/User/DirectDownload", false};
