@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/backup_files.h"
 #include "core/safe_save.h"
 #include "config/config_diff.h"
 #include "config/config_file.h"
@@ -18,47 +20,9 @@
 namespace bvtool {
 namespace {
 
-bool AllDigits(const std::string& s, std::size_t from, std::size_t n)
-{
-    if (s.size() < from + n)
-        return false;
-    return std::all_of(s.begin() + long(from), s.begin() + long(from + n), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// Whether name is "<stem>-YYYYMMDD-HHMMSS.cnf" or, for a second backup in
-// the same second, "<stem>-YYYYMMDD-HHMMSS-N.cnf".
-bool IsBackupOf(const std::string& name, const std::string& stem)
-{
-    const std::string ext = ".cnf";
-    if (name.size() < stem.size() + 1 + 15 + ext.size() || name.compare(0, stem.size(), stem) != 0 ||
-        name.compare(name.size() - ext.size(), ext.size(), ext) != 0)
-        return false;
-    std::size_t p = stem.size();
-    if (name[p] != '-' || !AllDigits(name, p + 1, 8) || name[p + 9] != '-' || !AllDigits(name, p + 10, 6))
-        return false;
-    p += 16;
-    const std::size_t end = name.size() - ext.size();
-    if (p == end)
-        return true;
-    return name[p] == '-' && p + 1 < end && end - p - 1 <= 6 && AllDigits(name, p + 1, end - p - 1);
-}
-
-// The order of backups: by time, then by the number of a same-second one.
-std::pair<std::string, unsigned long> Age(const std::string& name, const std::string& stem)
-{
-    const std::size_t suffix = stem.size() + 16;
-    const unsigned long n = name[suffix] == '-' ? std::stoul(name.substr(suffix + 1)) : 0;
-    return {name.substr(stem.size() + 1, 15), n};
-}
-
-void SortByAge(std::vector<std::string>& names, const std::string& stem)
-{
-    std::sort(names.begin(), names.end(),
-              [&stem](const std::string& a, const std::string& b) { return Age(a, stem) < Age(b, stem); });
-}
-
 // That device's backups in dir, oldest first; false when dir cannot be read.
-bool ListBackups(const std::string& dir, const std::string& stem, std::vector<std::string>* names, std::string* error)
+bool ListBackups(const std::string& dir, const std::string& stem, std::vector<bv::BackupName>* backups,
+                 std::string* error)
 {
     DIR* d = opendir(dir.c_str());
     if (!d) {
@@ -66,12 +30,12 @@ bool ListBackups(const std::string& dir, const std::string& stem, std::vector<st
         return false;
     }
     while (const dirent* e = readdir(d)) {
-        const std::string name = e->d_name;
-        if (IsBackupOf(name, stem))
-            names->push_back(name);
+        bv::BackupName backup;
+        if (bv::ParseBackupName(e->d_name, stem, &backup))
+            backups->push_back(backup);
     }
     closedir(d);
-    SortByAge(*names, stem);
+    bv::SortBackups(*backups);
     return true;
 }
 
@@ -104,13 +68,6 @@ bool SameConfiguration(const std::string& path, const bv::DeviceConfig& record)
     // meaning and by bytes; only the running state (clock, statistics,
     // trace) does not.
     return bv::CompareConfigs(saved, record).empty();
-}
-
-std::string Stamp(const bv::CivilTime& t)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
-    return buf;
 }
 
 bool Exists(const std::string& path)
@@ -172,38 +129,60 @@ bool BackupDirectoryUsable(const std::string& dir, std::string* error)
     return true;
 }
 
-int SaveBackup(const bv::DeviceConfig& record, const BackupOptions& options, const bv::CivilTime& now)
+int SaveBackup(const bv::DeviceConfig& record, const BackupOptions& options, std::time_t now)
 {
     const std::string stem = BackupStem(record);
-    std::vector<std::string> names;
+    std::vector<bv::BackupName> backups;
     std::string error;
-    if (!ListBackups(options.dir, stem, &names, &error)) {
+    if (!ListBackups(options.dir, stem, &backups, &error)) {
         std::fprintf(stderr, "bvtool: %s\n", error.c_str());
         return 1;
     }
-    std::string line;
-    if (!options.always && !names.empty() && SameConfiguration(Join(options.dir, names.back()), record)) {
-        line = "unchanged since " + names.back();
+    // The backup to compare with: the newest by the time in its name, but
+    // not one named for a time still to come (a clock that was once wrong)
+    // while another is there; otherwise each run would save anew.
+    const bv::BackupName* newest = backups.empty() ? nullptr : &backups.back();
+    for (const bv::BackupName& b : backups)
+        if (b.when <= static_cast<std::int64_t>(now))
+            newest = &b;
+    // The backup with the device's present configuration: never pruned.
+    std::string current, line;
+    if (!options.always && newest && SameConfiguration(Join(options.dir, newest->name), record)) {
+        current = newest->name;
+        line = "unchanged since " + current;
     } else {
         // A free name: a second backup within the same second gets a number.
-        std::string name = stem + "-" + Stamp(now) + ".cnf";
-        for (int n = 1; Exists(Join(options.dir, name)); ++n)
-            name = stem + "-" + Stamp(now) + "-" + std::to_string(n) + ".cnf";
+        std::string name = bv::BackupFileName(stem, now);
+        for (unsigned long n = 1; Exists(Join(options.dir, name)); ++n)
+            name = bv::BackupFileName(stem, now, n);
         wxString reason;
         if (!bv::WriteFileAtomically(wxString::FromUTF8(Join(options.dir, name)), record.SaveToBuffer(), &reason)) {
             std::fprintf(stderr, "bvtool: cannot write %s: %s\n", Join(options.dir, name).c_str(),
                          static_cast<const char*>(reason.utf8_str()));
             return 1;
         }
-        names.push_back(name);
-        SortByAge(names, stem);
+        bv::BackupName parsed;
+        bv::ParseBackupName(name, stem, &parsed);
+        backups.push_back(parsed);
+        current = name;
         line = "saved " + name;
     }
-    // Prune that device's oldest backups beyond the newest N.
+    // Prune that device's oldest backups beyond the newest N, by the time in
+    // their names; the current one stays whatever others are named.
+    const bv::BackupPrunePlan plan = bv::PlanBackupPrune(backups, options.keep, current);
+    if (!plan.newer.empty()) {
+        // The newest of them is never pruned: name that one.
+        const std::string& later = plan.newer.back();
+        const std::string more =
+            plan.newer.size() > 1 ? " (and " + std::to_string(plan.newer.size() - 1) + " more)" : std::string();
+        std::fprintf(stderr,
+                     "bvtool: warning: newer backup exists: %s%s is named for a later time than %s; both are "
+                     "kept. Check the PC's clock; remove or rename %s if its name is wrong\n",
+                     later.c_str(), more.c_str(), current.c_str(), later.c_str());
+    }
     int pruned = 0, failed = 0;
-    const std::size_t excess = names.size() > options.keep ? names.size() - options.keep : 0;
-    for (std::size_t i = 0; i < excess; ++i) {
-        const std::string path = Join(options.dir, names[i]);
+    for (const std::string& name : plan.remove) {
+        const std::string path = Join(options.dir, name);
         if (unlink(path.c_str()) == 0) {
             ++pruned;
         } else {
@@ -222,9 +201,10 @@ std::string BackupUsage()
 {
     return "  bvtool backup PORT DIR [--keep N] [--always]\n"
            "                                  read the device and save DIR/<serial number (type code when\n"
-           "                                  empty)>-<YYYYMMDD-HHMMSS>.cnf when its configuration differs\n"
-           "                                  from that device's newest backup in DIR (--always: save\n"
-           "                                  anyway); then keep its newest N (default 30)\n";
+           "                                  empty)>-<YYYYMMDD-HHMMSSZ>.cnf (UTC) when its configuration\n"
+           "                                  differs from that device's newest backup in DIR (--always:\n"
+           "                                  save anyway); then keep its newest N (default 30, by the\n"
+           "                                  time in the names; never the one just saved)\n";
 }
 
 } // namespace bvtool

@@ -348,7 +348,7 @@ int RunDeviceCommand(const std::vector<std::string>& given)
         if (result != bv::kCommandSuccess)
             return ExitCode(result);
         NoteLateSignal("the configuration had been read completely");
-        return SaveBackup(record, backup, bv::CivilTime::FromPcClock());
+        return SaveBackup(record, backup, std::time(nullptr));
     }
     if (what == "write") {
         if (args.size() != 3)

@@ -8,16 +8,37 @@
 #include "calllog_test_util.h"
 
 #include <csignal>
+#include <cstring>
+#include <dlfcn.h>
+#include <ctime>
+#include <set>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <wx/dir.h>
+#include <wx/log.h>
 #include <wx/utils.h>
 
 using namespace bv;
 using bvtest::LogCapture;
 using bvtest::MakeCall;
 using bvtest::TempStoreDir;
+
+// The rename that puts the file of damaged bytes in place fails while this
+// is set (standing in front of the C library's rename in this program).
+bool failDamagedRename = false;
+
+extern "C" int rename(const char* from, const char* to) __THROW
+{
+    using Real = int (*)(const char*, const char*);
+    static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "rename"));
+    if (failDamagedRename && std::strstr(to, ".damaged-")) {
+        errno = EIO;
+        return -1;
+    }
+    return real(from, to);
+}
 
 namespace {
 
@@ -64,6 +85,28 @@ protected:
     }
 };
 
+// The files beside the spool that keep damaged bytes.
+std::set<wxString> KeptFiles()
+{
+    std::set<wxString> found;
+    wxArrayString names;
+    wxDir::GetAllFiles(wxFileName(CallLogDatabase::SpoolPath()).GetPath(), &names, wxT("protocol.spool.damaged-*"),
+                       wxDIR_FILES);
+    for (const wxString& n : names)
+        found.insert(n);
+    return found;
+}
+
+// YYYYMMDD-HHMMSSZ in UTC.
+wxString UtcStamp(std::time_t t)
+{
+    struct tm utc {};
+    ::gmtime_r(&t, &utc);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%SZ", &utc);
+    return wxString::FromAscii(buf);
+}
+
 std::vector<std::int64_t> Range(int first, int count)
 {
     std::vector<std::int64_t> v;
@@ -107,13 +150,16 @@ TEST(SpoolFormat, EveryFieldAndTextSurvives)
 }
 
 // Damaged records are skipped with a log line and the good ones stored, with
-// the batch that found them; the spool is gone afterwards.
+// the batch that found them; the spool is gone afterwards, and the damaged
+// bytes, exactly as they were, are kept beside it in a file of their own
+// named with the UTC time, which a log line names.
 TEST_F(SpoolTest, DamagedRecordsAreSkippedAndTheGoodOnesStored)
 {
     const std::string third = EncodeSpoolRecord(MakeCall(3, 1, "x", "y"));
+    const std::string second = EncodeSpoolRecord(MakeCall(2, 1, "x", "y"));
     std::string badMiddle = SpoolHeader() + EncodeSpoolRecord(MakeCall(1, 1, "x", "y"));
     const std::size_t secondAt = badMiddle.size();
-    badMiddle += EncodeSpoolRecord(MakeCall(2, 1, "x", "y")) + third;
+    badMiddle += second + third;
     badMiddle[secondAt + 20] ^= 0x01; // a flipped bit inside the second record
     struct Case
     {
@@ -121,17 +167,21 @@ TEST_F(SpoolTest, DamagedRecordsAreSkippedAndTheGoodOnesStored)
         std::string bytes;
         std::vector<std::int64_t> stored; // besides the batch's 900
         const char* logLine;
+        std::string damaged; // the bytes kept aside
     };
     const Case cases[] = {
         {"torn tail",
          SpoolHeader() + EncodeSpoolRecord(MakeCall(1, 1, "x", "y")) + EncodeSpoolRecord(MakeCall(2, 1, "x", "y")) +
              third.substr(0, 30),
          {1, 2},
-         "skipped 1 damaged records (30 bytes) in "},
-        {"damaged middle", badMiddle, {1, 3}, "skipped 1 damaged records ("},
-        {"torn header", SpoolHeader().substr(0, 5), {}, "skipped 1 damaged records (5 bytes) in "},
-        {"only a torn marker", SpoolHeader() + "BVC", {}, "skipped 1 damaged records (3 bytes) in "},
+         "skipped 1 damaged records (30 bytes) in ",
+         third.substr(0, 30)},
+        {"damaged middle", badMiddle, {1, 3}, "skipped 1 damaged records (", badMiddle.substr(secondAt, second.size())},
+        {"torn header", SpoolHeader().substr(0, 5), {}, "skipped 1 damaged records (5 bytes) in ",
+         SpoolHeader().substr(0, 5)},
+        {"only a torn marker", SpoolHeader() + "BVC", {}, "skipped 1 damaged records (3 bytes) in ", "BVC"},
     };
+    std::set<wxString> keptBefore;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         log.messages.clear();
@@ -140,7 +190,9 @@ TEST_F(SpoolTest, DamagedRecordsAreSkippedAndTheGoodOnesStored)
         db.Release();
         bvtest::WriteBytes(spool, c.bytes);
 
+        const std::time_t before = std::time(nullptr);
         InsertResult r = CallLogDatabase::InsertCallRecords({MakeCall(900, 1, "b", "b")});
+        const std::time_t after = std::time(nullptr);
         EXPECT_EQ(r.inserted, 1);
         std::vector<std::int64_t> expected = c.stored;
         expected.push_back(900);
@@ -152,12 +204,57 @@ TEST_F(SpoolTest, DamagedRecordsAreSkippedAndTheGoodOnesStored)
                       1);
         }
         EXPECT_FALSE(wxFileName::Exists(spool));
+
+        // One new file beside the spool: its name carries the UTC time of
+        // the replay (a counter when that name was taken by an earlier case).
+        const std::set<wxString> kept = KeptFiles();
+        std::vector<wxString> added;
+        for (const wxString& k : kept)
+            if (!keptBefore.count(k))
+                added.push_back(k);
+        keptBefore = kept;
+        ASSERT_EQ(added.size(), 1u);
+        const wxString name = wxFileName(added[0]).GetFullName();
+        bool timeMatches = false;
+        for (std::time_t t = before; t <= after; ++t)
+            timeMatches = timeMatches || name.StartsWith(wxT("protocol.spool.damaged-") + UtcStamp(t));
+        EXPECT_TRUE(timeMatches) << name;
+        EXPECT_EQ(bvtest::ReadBytes(added[0]), c.damaged);
+        EXPECT_EQ(log.Count(wxT("damaged bytes of ") + spool + wxT(" kept in ") + added[0]), 1);
     }
+}
+
+// Damage that cannot be kept aside (here the rename of its file fails): the
+// good records are stored, but the spool stays as it was, and the next
+// replay, when the file can be written, keeps the damage and removes it.
+TEST_F(SpoolTest, DamageThatCannotBeKeptLeavesTheSpool)
+{
+    WriteSpool(Calls(1, 2), "BVCR-torn");
+    const std::string bytes = bvtest::ReadBytes(spool);
+    failDamagedRename = true;
+    SpoolReplayResult r = CallLogDatabase::StoreSpooledRecords();
+    failDamagedRename = false;
+    EXPECT_EQ(r.stored, 2);
+    EXPECT_TRUE(r.kept);
+    EXPECT_EQ(log.Count(wxT("damaged bytes of ") + spool + wxT(" cannot be kept aside (") + wxSysErrorMsgStr(EIO) +
+                        wxT("); the spool is left in place")),
+              1);
+    EXPECT_EQ(bvtest::ReadBytes(spool), bytes);
+    EXPECT_TRUE(KeptFiles().empty());
+    EXPECT_EQ(Starts(), Range(1, 2));
+
+    log.messages.clear();
+    r = CallLogDatabase::StoreSpooledRecords();
+    EXPECT_EQ(r.present, 2);
+    EXPECT_FALSE(r.kept);
+    EXPECT_FALSE(wxFileName::Exists(spool));
+    ASSERT_EQ(KeptFiles().size(), 1u);
+    EXPECT_EQ(bvtest::ReadBytes(*KeptFiles().begin()), "BVCR-torn");
 }
 
 // Records of the spool already in the store (an earlier replay that died
 // after its COMMIT, a device that sends the same calls again) count as
-// present, not as failures.
+// present, not as failures. A spool without damage leaves no file beside it.
 TEST_F(SpoolTest, RecordsAlreadyInTheStoreCountAsPresent)
 {
     ASSERT_EQ(CallLogDatabase::InsertCallRecords(Calls(1, 2)).inserted, 2);
@@ -171,6 +268,7 @@ TEST_F(SpoolTest, RecordsAlreadyInTheStoreCountAsPresent)
                                                   wxT(" (2 already present)")});
     EXPECT_EQ(Starts(), Range(1, 4));
     EXPECT_FALSE(wxFileName::Exists(spool));
+    EXPECT_TRUE(KeptFiles().empty()); // no damage, no file for it
 
     // Without a spool there is nothing to do and nothing to say.
     log.messages.clear();

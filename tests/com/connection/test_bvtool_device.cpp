@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <algorithm>
 #include <chrono>
@@ -30,6 +31,7 @@
 
 #include "calllog/store/callspool.h"
 #include "config/device_config.h"
+#include "core/backup_files.h"
 #include "config/dialplan_store.h"
 #include "tools/devsim/sim_host.h"
 
@@ -576,6 +578,55 @@ TEST_F(BvtoolDevice, BackupSavesOnlyChangesAndPrunesThatDevicesFiles)
     const std::string thirdName = third.substr(6, third.find(',') - 6);
     EXPECT_EQ(files(), (std::vector<std::string>{thirdName, "BV-X-1-20200101-000000.cnf",
                                                  "notes.txt"}));
+}
+
+// A backup named for a later time than the PC's clock (a clock that was
+// wrong once, a name from elsewhere; in the older local-time form or with a
+// Z): the new backup is kept whatever --keep says, a warning names the later
+// one, and the line counts only what was deleted. New names are UTC.
+TEST_F(BvtoolDevice, BackupNamedForALaterTimeNeverCostsTheNewOne)
+{
+    bv::DeviceConfig other;
+    other.ApplyDefaults(1025);
+    other.SetMaxAttempts(9); // differs from the device: a new backup is due
+    for (const std::string later : {"BV-T-7781-20270101-120000.cnf", "BV-T-7781-20270101-120000Z.cnf"}) {
+        SCOPED_TRACE(later);
+        const std::string bk = dir + "/bk" + std::to_string(later.size());
+        ASSERT_TRUE(wxFileName::Mkdir(wxString::FromUTF8(bk), 0700));
+        ASSERT_TRUE(other.Save(wxString::FromUTF8(bk + "/" + later)));
+        ASSERT_TRUE(other.Save(wxString::FromUTF8(bk + "/BV-T-7781-20200101-000000.cnf")));
+
+        const std::time_t before = std::time(nullptr);
+        ASSERT_EQ(Run("backup " + Port() + " '" + bk + "' --keep 1", true), 0) << File("err.txt");
+        const std::time_t after = std::time(nullptr);
+        const std::string out = File("out.txt");
+        ASSERT_EQ(out.rfind("saved BV-T-7781-", 0), 0u) << out;
+        const std::string name = out.substr(6, out.find(',') - 6);
+        EXPECT_EQ(out, "saved " + name + ", pruned 1\n");
+        bool utcNow = false;
+        for (std::time_t t = before; t <= after; ++t)
+            utcNow = utcNow || name == bv::BackupFileName("BV-T-7781", t);
+        EXPECT_TRUE(utcNow) << name;
+
+        wxArrayString found;
+        wxDir::GetAllFiles(wxString::FromUTF8(bk), &found, wxEmptyString, wxDIR_FILES);
+        std::vector<std::string> names;
+        for (const wxString& f : found)
+            names.push_back(std::string(wxFileName(f).GetFullName().utf8_str()));
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{name, later}));
+        EXPECT_NE(File("err.txt").find("bvtool: warning: newer backup exists: " + later), std::string::npos)
+            << File("err.txt");
+
+        // The next run compares with the new backup, not with the one named
+        // for a time still to come: unchanged, and nothing is deleted.
+        ASSERT_EQ(Run("backup " + Port() + " '" + bk + "' --keep 1", true), 0) << File("err.txt");
+        EXPECT_EQ(File("out.txt"), "unchanged since " + name + "\n");
+        found.clear();
+        wxDir::GetAllFiles(wxString::FromUTF8(bk), &found, wxEmptyString, wxDIR_FILES);
+        EXPECT_EQ(found.size(), 2u);
+        EXPECT_NE(File("err.txt").find("bvtool: warning: newer backup exists: " + later), std::string::npos);
+    }
 }
 
 // A backup is a new state whenever a send or a read-back would change

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -181,7 +182,23 @@ InsertResult StoreWithSpool(const std::vector<CallRecordRow>& rows, SpoolReplayR
         if (committed) {
             replay->stored = static_cast<int>(spooled.rows.size());
             replay->present = present;
-            if (!spool.Remove(&error))
+            // The bytes of damaged records are kept aside before the spool
+            // goes: what they held may still be made out by hand. Should
+            // that fail, the spool stays (its good records, stored now, will
+            // count as present next time).
+            wxString keptIn;
+            bool keep = false;
+            if (!spooled.damagedData.empty()) {
+                if (KeepDamagedBytes(spoolPath, spooled.damagedData, std::time(nullptr), &keptIn, &error)) {
+                    wxLogMessage(wxT("damaged bytes of %s kept in %s"), spoolPath, keptIn);
+                } else {
+                    wxLogMessage(wxT("damaged bytes of %s cannot be kept aside (%s); the spool is left in place"),
+                                 spoolPath, error);
+                    keep = true;
+                    replay->kept = true;
+                }
+            }
+            if (!keep && !spool.Remove(&error))
                 wxLogMessage(wxT("%s"), error);
             if (!spooled.rows.empty())
                 wxLogMessage(wxT("stored %lu spooled call records from %s (%d already present)"),

@@ -53,8 +53,8 @@ struct SpoolReplayResult
 {
     int stored = 0;  // records of the spool now in the store (including those already present)
     int present = 0; // of them: already in the store before
-    int damaged = 0; // damaged records skipped (and gone with the spool)
-    bool kept = false; // the spool could not be taken over and stays
+    int damaged = 0; // damaged records skipped (their bytes kept aside beside the spool)
+    bool kept = false; // the spool could not be taken over (or its damage not kept aside) and stays
     // The spool or the store was locked by another writer (not a lasting
     // failure such as a full disk): trying again later may succeed.
     bool busy = false;

@@ -1,8 +1,10 @@
 #include "calllog/store/callspool.h"
+#include "core/safe_save.h"
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -169,6 +171,7 @@ SpoolContents DecodeSpool(const std::string& bytes)
         if (header.compare(0, bytes.size(), bytes) == 0) {
             c.damaged = 1;
             c.damagedBytes = bytes.size();
+            c.damagedData = bytes;
         } else {
             c.foreign = true;
         }
@@ -201,9 +204,30 @@ SpoolContents DecodeSpool(const std::string& bytes)
             next = size;
         ++c.damaged;
         c.damagedBytes += next - pos;
+        c.damagedData.append(bytes, pos, next - pos);
         pos = next;
     }
     return c;
+}
+
+bool KeepDamagedBytes(const wxString& spoolPath, const std::string& bytes, std::time_t now, wxString* kept,
+                      wxString* error)
+{
+    struct tm utc {};
+    char stamp[32] = {};
+    if (!::gmtime_r(&now, &utc) || std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%SZ", &utc) == 0) {
+        *error = wxT("the time cannot be given");
+        return false;
+    }
+    const wxString base = spoolPath + wxT(".damaged-") + wxString::FromAscii(stamp);
+    wxString name = base;
+    struct stat st {};
+    for (int n = 1; ::lstat(name.utf8_str(), &st) == 0; ++n)
+        name = base + wxString::Format(wxT("-%d"), n);
+    if (!WriteFileAtomically(name, bytes, error))
+        return false;
+    *kept = name;
+    return true;
 }
 
 CallSpool::CallSpool(const wxString& path) : m_path(path) {}

@@ -17,13 +17,17 @@
 //            u32 CRC-32 (as zlib's) of the length field and the payload
 // Records are only ever appended. A record whose check fails (torn by a
 // crash while it was appended, or damaged later) is skipped: reading goes on
-// at the next marker, so the records after it are still found.
+// at the next marker, so the records after it are still found. The bytes of
+// damaged records are not thrown away with the spool: after the replay's
+// COMMIT they are kept beside it in "protocol.spool.damaged-<UTC time>" (see
+// KeepDamagedBytes), a file the program never deletes.
 //
 // Processes share the file through an exclusive flock on it, held while
 // appending and for the whole of a replay (read, store, COMMIT, remove).
 #include "calllog/store/calllogdb.h"
 
 #include <cstddef>
+#include <ctime>
 #include <string>
 #include <vector>
 #include <wx/string.h>
@@ -42,10 +46,18 @@ struct SpoolContents
     std::vector<CallRecordRow> rows;
     int damaged = 0;                 // records skipped because their check failed
     std::size_t damagedBytes = 0;    // bytes skipped with them
+    std::string damagedData;         // those bytes, one skipped stretch after the other
     bool foreign = false;            // not a spool, or of an unknown version: left alone
 };
 // Parses a whole file. An empty text is an empty spool.
 SpoolContents DecodeSpool(const std::string& bytes);
+
+// Writes bytes (atomically, synced) to a new file
+// "<spoolPath>.damaged-YYYYMMDD-HHMMSSZ" for the UTC time now, or with "-1",
+// "-2", ... added when that name is taken. *kept gets the file's path, *error
+// the cause of a failure.
+bool KeepDamagedBytes(const wxString& spoolPath, const std::string& bytes, std::time_t now, wxString* kept,
+                      wxString* error);
 
 class CallSpool
 {

@@ -1185,16 +1185,20 @@ TOPICS = [
             (T("Automatische Sicherungen", "Automatic backups"), [
                 ("bvtool backup",
                  T(de="Das Begleitprogramm bvtool liest das Gerät aus und legt eine Sicherung "
-                      "„<Seriennummer>-<JJJJMMTT-HHMMSS>.cnf“ an – aber nur, wenn sich die Konfiguration "
+                      "„<Seriennummer>-<JJJJMMTT-HHMMSSZ>.cnf“ an (die Uhrzeit des PCs in UTC) – aber nur, "
+                      "wenn sich die Konfiguration "
                       "seit der letzten Sicherung dieses Geräts geändert hat (alles, was ein Senden oder "
                       "ein erneutes Auslesen ändern würde, bis auf Uhrzeit, Statistik und Trace). Ältere Sicherungen "
-                      "desselben Geräts werden gelöscht, sobald mehr als 30 (--keep N) vorhanden sind. "
+                      "desselben Geräts werden gelöscht, sobald mehr als 30 (--keep N) vorhanden sind; die neue "
+                      "Sicherung nie, auch wenn eine andere für eine spätere Zeit benannt ist (dann warnt bvtool). "
                       "Regelmäßig gestartet (Zeitplan des Systems) ergibt das eine lückenlose Geschichte.",
                    en="The companion program bvtool reads the device and saves a backup \"<serial "
-                      "number>-<YYYYMMDD-HHMMSS>.cnf\", but only when the configuration has changed "
+                      "number>-<YYYYMMDD-HHMMSSZ>.cnf\" (the PC's clock in UTC), but only when the "
+                      "configuration has changed "
                       "since that device's last backup (anything a send or another read would change, "
                       "apart from clock, statistics and trace). Older backups of the same device are deleted "
-                      "once there are more than 30 (--keep N). Started regularly (the system's "
+                      "once there are more than 30 (--keep N); the new backup never is, even when another is "
+                      "named for a later time (bvtool then warns). Started regularly (the system's "
                       "scheduler) this gives a complete history.")),
                 ("bvtool diff",
                  T(de="„bvtool diff ALT.cnf NEU.cnf“ zeigt dieselben Unterschiede wie dieses Fenster als "
