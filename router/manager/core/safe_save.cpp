@@ -75,12 +75,14 @@ std::string FolderOf(const std::string& path)
 // can bring back the old name's old file (or no file at all). File systems
 // that cannot sync a folder say EINVAL (and a few EROFS, as they would for a
 // special file): they keep their names as well as they can anyway, and that
-// is not a failure of the save.
+// is not a failure of the save. Nor is a folder this user may write to but
+// not read (a drop folder): nobody but its owner can sync it, and the new file
+// already carries its name.
 int SyncFolder(const std::string& folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return errno;
+        return errno == EACCES ? 0 : errno;
     int err = 0;
     if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
         err = errno;
