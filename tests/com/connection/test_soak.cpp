@@ -13,13 +13,20 @@
 //  - descriptors: exactly as many after the run as after the warm-up; the
 //    connection opens the port and the store for every command and closes
 //    them again, so any difference is a leak.
-//  - memory: a long run may grow by at most 4 MiB (the short round by 2 MiB)
-//    after a warm-up of 10 cycles. Within that lie the allocator's arenas
-//    of the timer and reader threads reaching their working size and the
-//    store's page cache (2 MiB by default) filling as the call log grows;
-//    a leak of even 1 KiB a cycle passes it after 500 cycles (the call
-//    records of one read alone are larger), and a leak of a configuration
-//    (some 7 KiB) a cycle passes it within the short round.
+//  - memory of the connection: at most 512 KiB more after the run than after
+//    the warm-up (10 cycles, 4 in the short round: the threads' allocator
+//    arenas and the store's page cache reach their working size). A cycle
+//    handles some 17 KiB of configuration and 2 KiB of call records; a leak
+//    of a thousandth of a cycle's data (1 KiB a cycle) passes the bound
+//    within 500 cycles. Growth of some 2 KiB a cycle (the toolkit's record
+//    of every thread that logged, see CallLogDatabase::InsertCallRecords)
+//    came to 970 KiB in 500 cycles. The short round catches descriptor
+//    leaks and gross growth only; the slow kind is for the long run.
+//  - bvtool: each run is a process of its own, so nothing adds up in memory
+//    from run to run; what could is what the runs leave behind (call log,
+//    backups). A run's peak memory may differ by 1 MiB at most (the
+//    allocator's arenas vary by some 300 KiB from run to run), its
+//    descriptors not at all.
 //  - In the sanitizer build the address sanitizer keeps freed memory in its
 //    quarantine (up to 256 MiB), so resident memory says nothing there; the
 //    leak checker at exit takes that part, the descriptors are checked as
@@ -31,6 +38,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -96,11 +104,9 @@ int WarmUp(int cycles)
     return cycles >= 100 ? 10 : 4;
 }
 
-// Growth allowed in resident memory between the warm-up and the end.
-long RssBoundKiB(int cycles)
-{
-    return cycles >= 200 ? 4096 : 2048;
-}
+// Growth allowed in the connection's resident memory between the warm-up
+// and the end (see above).
+constexpr long kRssBoundKiB = 512;
 
 // Resident memory of a process in KiB (VmRSS), -1 when it cannot be read.
 long RssKiB(pid_t pid)
@@ -263,7 +269,7 @@ TEST_F(Soak, TheConnectionReadsAndWritesWithoutGrowing)
 
     EXPECT_EQ(endFds, startFds);
     if (!BV_SOAK_ASAN) {
-        EXPECT_LT(endRss - startRss, RssBoundKiB(cycles));
+        EXPECT_LT(endRss - startRss, kRssBoundKiB);
     }
 }
 
@@ -329,6 +335,8 @@ TEST_F(Soak, BvtoolReadWriteAndBackupRunsStayFlat)
                 argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
             ::execv(tool.c_str(), argv.data());
+            const char* why = std::strerror(errno);
+            (void)!::write(2, why, std::strlen(why));
             ::_exit(127);
         }
         child = pid;
@@ -402,8 +410,6 @@ TEST_F(Soak, BvtoolReadWriteAndBackupRunsStayFlat)
     for (int k = 0; k < 3; ++k) {
         EXPECT_GT(start.fds[k], 0) << names[k] << ": the descriptors were not seen";
         EXPECT_EQ(end.fds[k], start.fds[k]) << names[k];
-        // A run's peak may differ by the store and the backups it reads;
-        // 1 MiB is far below what a run costs, far above those.
         if (!BV_SOAK_ASAN) {
             EXPECT_LT(end.peak[k] - start.peak[k], 1024) << names[k];
         }
