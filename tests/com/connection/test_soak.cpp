@@ -5,9 +5,10 @@
 // must stay flat is what a week of reads every minute would pile up:
 // resident memory and open file descriptors.
 //
-// The normal test pass runs a short round (BV_SOAK_CYCLES, default 40 for the
-// connection and a quarter of that for bvtool); scripts/soak.sh runs 500.
-// Every figure is printed, so a long run can be read off the output.
+// The normal test pass runs a short round (16 cycles of the connection, 8 of
+// bvtool, some 30 s); BV_SOAK_CYCLES=N (20 or more) runs N of each, as
+// scripts/soak.sh does with 500. Every figure is printed, so a long run can
+// be read off the output.
 //
 // The bounds:
 //  - descriptors: exactly as many after the run as after the warm-up; the
