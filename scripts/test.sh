@@ -2,7 +2,8 @@
 # Builds everything and runs every test (second command of the README):
 # a normal build under a UTF-8 locale and the time zone Europe/Berlin (whose
 # daylight-saving gap shows any device time passed through local-time
-# arithmetic), then a sanitizer build (address, undefined) under LANG=C and UTC.
+# arithmetic), then a sanitizer build (address, undefined, leaks) under LANG=C
+# and UTC.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -17,7 +18,14 @@ cmake --build build -j"$jobs"
 if [ "${BV_SKIP_SANITIZE:-0}" != 1 ]; then
   cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DBV_SANITIZE=ON >/dev/null
   cmake --build build-san -j"$jobs"
-  (cd build-san && TZ=UTC LANG=C LC_ALL=C ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+  # With the leak checker: every test and the programs it starts (bvtool,
+  # devsim, cleanup, the manager). tests/support/lsan.supp names the leaks
+  # that belong to libraries, never to the program; GTK's accessibility
+  # bridge, which keeps its bus connection until the process ends and no
+  # test uses, stays off (NO_AT_BRIDGE).
+  supp="$PWD/tests/support/lsan.supp"
+  (cd build-san && TZ=UTC LANG=C LC_ALL=C NO_AT_BRIDGE=1 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+     LSAN_OPTIONS="suppressions=$supp:print_suppressions=0" \
      UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
      "${xvfb[@]}" ctest --output-on-failure -j"$jobs" --timeout 600)
 fi

@@ -8,9 +8,15 @@
 #include "calllog_test_util.h"
 
 #include <cmath>
+#include <malloc.h>
 #include <cstring>
 #include <sqlite3.h>
 #include <wx/time.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// Of the address sanitizer's runtime: bytes allocated and not yet freed.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 using namespace bv;
 using bvtest::LogCapture;
@@ -163,6 +169,38 @@ TEST_F(StoreTest, CallsAlreadyStoredAreCountedInOneLineAndRealFailuresStillShow)
     EXPECT_EQ(log.messages.size(), 3u);
     DbHandle db = CallLogDatabase::Open();
     EXPECT_EQ(CountCalls(db), 3001);
+}
+
+// A read stores its calls on a worker thread while the window stays alive;
+// a manager that reads every minute for a week starts that thread 10 000
+// times. Each worker logs (here: the calls already stored), and whatever the
+// toolkit keeps for a thread that logs must go with the thread.
+TEST_F(StoreTest, StoringWhileTheWindowWaitsKeepsNothingPerCall)
+{
+    const std::vector<CallRecordRow> calls = {MakeCall(1700000000, 30, "0301234", "55"),
+                                              MakeCall(1700000600, 45, "0307654", "56")};
+    ASSERT_EQ(CallLogDatabase::InsertCallRecords(calls).inserted, 2);
+    auto heapInUse = [] {
+#if defined(__SANITIZE_ADDRESS__)
+        return static_cast<long>(__sanitizer_get_current_allocated_bytes());
+#else
+        return static_cast<long>(mallinfo2().uordblks);
+#endif
+    };
+    auto storeAgain = [&] {
+        int waits = 0;
+        InsertResult r = CallLogDatabase::InsertCallRecords(calls, [&] { ++waits; });
+        EXPECT_EQ(r.failed, 2);
+        ASSERT_EQ(log.Count(wxString::FromUTF8("2 Gesprächsdaten bereits vorhanden")), 1);
+        log.messages.clear();
+    };
+    for (int i = 0; i < 10; ++i)
+        storeAgain();
+    const long before = heapInUse();
+    for (int i = 0; i < 300; ++i)
+        storeAgain();
+    // Some 1.5 KiB a thread were kept before; 300 threads: 450 KiB.
+    EXPECT_LT(heapInUse() - before, 64 * 1024);
 }
 
 TEST_F(StoreTest, TextsAndLargeDeviceValuesAreStoredUnchanged)

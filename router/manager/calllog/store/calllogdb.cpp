@@ -372,6 +372,30 @@ InsertResult CallLogDatabase::InsertCallRecords(const std::vector<CallRecordRow>
     return StoreWithSpool(rows, &replay);
 }
 
+namespace {
+
+// The worker of a store that the window waits for. A thread of the toolkit's
+// own, not a std::thread: the toolkit keeps a record (log state, buffered
+// messages) for every thread that logs and frees it only when one of its own
+// threads ends, so each std::thread that logged left some 2 KiB behind.
+class StoreWorker : public wxThread
+{
+public:
+    explicit StoreWorker(std::function<void()> work) : wxThread(wxTHREAD_JOINABLE), m_work(std::move(work)) {}
+
+protected:
+    ExitCode Entry() override
+    {
+        m_work();
+        return nullptr;
+    }
+
+private:
+    std::function<void()> m_work;
+};
+
+} // namespace
+
 InsertResult CallLogDatabase::InsertCallRecords(const std::vector<CallRecordRow>& rows,
                                                 const std::function<void()>& wait)
 {
@@ -383,13 +407,15 @@ InsertResult CallLogDatabase::InsertCallRecords(const std::vector<CallRecordRow>
     std::mutex mutex;
     std::condition_variable cond;
     bool done = false;
-    std::thread worker([&] {
+    StoreWorker worker([&] {
         InsertResult r = InsertCallRecords(rows);
         std::lock_guard<std::mutex> lock(mutex);
         result = r;
         done = true;
         cond.notify_one();
     });
+    if (worker.Run() != wxTHREAD_NO_ERROR)
+        return InsertCallRecords(rows); // no thread to be had: store while the window waits
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(mutex);
@@ -398,7 +424,7 @@ InsertResult CallLogDatabase::InsertCallRecords(const std::vector<CallRecordRow>
         }
         wait();
     }
-    worker.join();
+    worker.Wait();
     // What the worker logged waits for the main thread's log target.
     if (wxThread::IsMain())
         wxLog::FlushActive();
