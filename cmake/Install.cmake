@@ -4,12 +4,17 @@
 #                                     cleanup, devsim, catalogs, help books,
 #                                     print background, animation
 #   <prefix>/bin/                     brindeval-manager, bvtool,
-#                                     brindeval-cleanup, brindeval-devsim:
-#                                     symbolic links into the program
-#                                     directory (the programs find their
-#                                     directory through /proc/self/exe)
+#                                     brindeval-devsim: symbolic links into
+#                                     the program directory (the programs
+#                                     find their directory through
+#                                     /proc/self/exe)
 #   <prefix>/share/...                desktop entry, MIME type, icons,
 #                                     AppStream metainfo, manual pages
+#
+# cleanup has no launcher and no manual page: it deletes every path named in
+# its environment, so it is for the installer that starts it with a prepared
+# environment, never for a shell (run by hand with any argument it only says
+# so and exits).
 #
 # An installed program directory is read-only for the user: the call log and
 # the crash report then go to $XDG_DATA_HOME/brindeval-manager.
@@ -30,7 +35,23 @@ configure_file(${dist}/brindeval-manager.metainfo.xml.in ${gen}/${BV_APP_ID}.met
 
 # The program directory: the programs under their build names, and the files
 # the build puts beside them.
-install(TARGETS manager bvtool cleanup devsim RUNTIME DESTINATION ${BV_INSTALL_PROGRAM_DIR})
+set(BV_INSTALLED_PROGRAMS manager bvtool cleanup devsim)
+install(TARGETS ${BV_INSTALLED_PROGRAMS} RUNTIME DESTINATION ${BV_INSTALL_PROGRAM_DIR})
+# A stripped install (cmake --install --strip, and cpack with CPACK_STRIP_FILES)
+# also drops the .comment section, which only names the compiler versions.
+find_program(BV_OBJCOPY NAMES ${CMAKE_OBJCOPY} objcopy)
+if(BV_OBJCOPY)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      foreach(p ${BV_INSTALLED_PROGRAMS})
+        set(f \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${BV_INSTALL_PROGRAM_DIR}/\${p}\")
+        execute_process(COMMAND \"${BV_OBJCOPY}\" --remove-section=.comment \"\${f}\" RESULT_VARIABLE rc)
+        if(NOT rc EQUAL 0)
+          message(FATAL_ERROR \"objcopy --remove-section=.comment \${f} failed\")
+        endif()
+      endforeach()
+    endif()")
+endif()
 install(DIRECTORY ${BV_BIN_DIR}/ DESTINATION ${BV_INSTALL_PROGRAM_DIR}
         FILES_MATCHING PATTERN "*.mo" PATTERN "*.htb" PATTERN "protocol.wmf" PATTERN "filecopy.gif"
         PATTERN "testhome" EXCLUDE)
@@ -42,7 +63,7 @@ file(WRITE ${gen}/installed
 install(FILES ${gen}/installed DESTINATION ${BV_INSTALL_PROGRAM_DIR})
 
 # Launchers: relative links, so that a staged tree (DESTDIR) works as well.
-foreach(pair "brindeval-manager:manager" "bvtool:bvtool" "brindeval-cleanup:cleanup" "brindeval-devsim:devsim")
+foreach(pair "brindeval-manager:manager" "bvtool:bvtool" "brindeval-devsim:devsim")
   string(REPLACE ":" ";" pair "${pair}")
   list(GET pair 0 link)
   list(GET pair 1 target)
@@ -65,7 +86,7 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/router/manager/resources/icons/hicolor
 # Manual pages, compressed as Debian wants them.
 find_program(GZIP gzip REQUIRED)
 set(man_outputs "")
-foreach(page brindeval-manager.1 bvtool.1 brindeval-cleanup.1 brindeval-devsim.1)
+foreach(page brindeval-manager.1 bvtool.1 brindeval-devsim.1)
   add_custom_command(OUTPUT ${gen}/${page}.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${gen}
     COMMAND ${GZIP} -9 -n -c ${dist}/man/${page} > ${gen}/${page}.gz
@@ -80,6 +101,9 @@ add_custom_command(OUTPUT ${gen}/changelog.gz
   DEPENDS ${dist}/changelog VERBATIM)
 add_custom_target(bv_install_files ALL DEPENDS ${man_outputs} ${gen}/changelog.gz)
 install(FILES ${dist}/copyright ${gen}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/brindeval-manager)
+# The one lintian tag that is a false alarm, explained in the file.
+install(FILES ${dist}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+        RENAME brindeval-manager)
 
 # cpack -G DEB
 set(CPACK_PACKAGE_NAME brindeval-manager)

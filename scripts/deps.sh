@@ -5,7 +5,7 @@ PKGS=(cmake g++ make pkg-config ccache libwxgtk3.2-dev wx3.2-i18n libsqlite3-dev
       libgtest-dev libgmock-dev googletest libcairo2-dev libcapi20-3 libcapi20-dev gettext zip
       xvfb xauth xdotool x11-apps imagemagick socat poppler-utils locales nlohmann-json3-dev
       python3 desktop-file-utils appstream lintian dpkg-dev fakeroot file
-      libcrypt-dev devscripts shared-mime-info xdg-utils clang)
+      libcrypt-dev devscripts shared-mime-info xdg-utils libglib2.0-bin clang)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -7,8 +7,13 @@
    scheduled for removal at the next start of the computer through a
    tmpfiles.d entry that systemd-tmpfiles executes at boot.
 
-   The program writes nothing to any terminal and reads no arguments. Exit code
-   0 after the list was processed, 255 when there is no environment at all.
+   The program takes no arguments and writes nothing to any terminal. It is
+   not on the PATH: it stays in the program directory for the installer that
+   starts it with a prepared environment. Run by hand, any environment string
+   that happens to name a file (MODE=draft, ./MODE=draft) would be deleted, so
+   a start with any argument (--help, a file name) only prints what the
+   program is for and exits with 2, deleting nothing. Exit code 0 after the
+   list was processed, 255 when there is no environment at all.
 
    CLEANUP_TMPFILES_DIR=<dir> in the environment replaces /etc/tmpfiles.d (for
    tests); that string itself is not treated as a path. */
@@ -274,8 +279,10 @@ static void ClearAttributes(const char *path)
     struct stat st;
     if (lstat(path, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
         return;
-    if (!(st.st_mode & S_IWUSR))
-        fchmodat(AT_FDCWD, path, (st.st_mode & 07777) | S_IWUSR, AT_SYMLINK_NOFOLLOW);
+    if (!(st.st_mode & S_IWUSR)
+        && fchmodat(AT_FDCWD, path, (st.st_mode & 07777) | S_IWUSR, AT_SYMLINK_NOFOLLOW) != 0) {
+        /* ignored, as described above */
+    }
 
     int fd = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
@@ -326,7 +333,16 @@ static int ProcessList(void)
     return 0;
 }
 
-int main(void)
+static const char kPurpose[] =
+    "cleanup: Brindeval Manager's deferred-delete helper, started by its installer with encoded paths"
+    " as the environment; it takes no arguments and deleted nothing\n";
+
+int main(int argc, char **argv)
 {
+    (void)argv;
+    if (argc > 1) {
+        fputs(kPurpose, stderr);
+        return 2;
+    }
     return ProcessList();
 }

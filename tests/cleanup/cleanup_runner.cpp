@@ -28,13 +28,17 @@ bool DropToNobody()
 
 } // namespace
 
-RunResult Run(const std::vector<std::string>& env, const std::string& cwd, As as)
+RunResult Run(const std::vector<std::string>& env, const std::string& cwd, As as,
+              const std::vector<std::string>& args, const std::string& errPath)
 {
     std::vector<char*> envp;
     for (const std::string& s : env)
         envp.push_back(const_cast<char*>(s.c_str()));
     envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(CLEANUP_BINARY), nullptr};
+    std::vector<char*> argv{const_cast<char*>(CLEANUP_BINARY)};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
 
     RunResult r;
     const auto start = std::chrono::steady_clock::now();
@@ -46,7 +50,13 @@ RunResult Run(const std::vector<std::string>& env, const std::string& cwd, As as
             _exit(120);
         if (as == As::Nobody && geteuid() == 0 && !DropToNobody())
             _exit(121);
-        execve(CLEANUP_BINARY, argv, envp.data());
+        if (!errPath.empty()) {
+            int fd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || dup2(fd, 2) < 0)
+                _exit(120);
+            close(fd);
+        }
+        execve(CLEANUP_BINARY, argv.data(), envp.data());
         _exit(122);
     }
     int status = 0;

@@ -17,8 +17,11 @@ struct RunResult {
 // The unprivileged account used for the cases that need a failing delete.
 constexpr unsigned kNobody = 65534;
 
-// Starts cleanup with exactly these environment strings in directory cwd.
-RunResult Run(const std::vector<std::string>& env, const std::string& cwd, As as = As::Self);
+// Starts cleanup with exactly these environment strings in directory cwd,
+// with the given arguments after the program name; its standard error goes to
+// errPath when that is not empty.
+RunResult Run(const std::vector<std::string>& env, const std::string& cwd, As as = As::Self,
+              const std::vector<std::string>& args = {}, const std::string& errPath = {});
 
 // Empty when this process can run a child as kNobody (or is not root anyway, in
 // which case permissions already apply to it); otherwise why not.

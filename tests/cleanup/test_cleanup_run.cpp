@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <sys/stat.h>
@@ -262,6 +263,35 @@ TEST_F(CleanupRun, OrdinaryVariablesAndEmptyEnvironment)
     EXPECT_TRUE(empty.started);
     EXPECT_EQ(empty.exitCode, 0);
     EXPECT_LT(empty.elapsedMs, 400);
+}
+
+// Started by hand, the environment is the user's own: "MODE=draft cleanup --help"
+// would delete ./MODE=draft. Any argument means "not started by the installer":
+// one line on what the program is for, exit 2, nothing deleted or scheduled.
+TEST_F(CleanupRun, AnyArgumentDeletesNothingAndSaysWhatTheProgramIsFor)
+{
+    MakeFile(W("MODE=draft"));
+    MakeFile(W("victim"));
+    const std::vector<std::vector<std::string>> argumentLists = {
+        {"--help"}, {"MODE=draft"}, {""}, {"-"}, {"a", "b"}};
+    for (const std::vector<std::string>& args : argumentLists) {
+        SCOPED_TRACE("arguments: " + std::to_string(args.size()) + ", first \"" + args[0] + "\"");
+        const std::string err = dir_ / "stderr";
+        RunResult r = cleanuptest::Run({"MODE=draft", "victim", "CLEANUP_TMPFILES_DIR=" + conf_}, work_,
+                                       As::Self, args, err);
+        EXPECT_TRUE(r.started);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(Exists(W("MODE=draft")));
+        EXPECT_TRUE(Exists(W("victim")));
+        EXPECT_EQ(Conf(), "");
+        const std::string text = ReadFile(err);
+        EXPECT_NE(text.find("takes no arguments"), std::string::npos) << text;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    }
+    // Without arguments the same environment is the list.
+    RunWith({"MODE=draft", "victim"});
+    EXPECT_FALSE(Exists(W("MODE=draft")));
+    EXPECT_FALSE(Exists(W("victim")));
 }
 
 // The scheduled lines are executed by systemd-tmpfiles at boot; run it on the

@@ -5,6 +5,10 @@
 #   - launchers, desktop entry, MIME type, icons, metainfo and manual pages
 #     are in place, and the desktop entry and metainfo validate (when the
 #     validators are installed);
+#   - cleanup stays in the program directory (no launcher, no manual page)
+#     and, started with an argument, deletes nothing;
+#   - the MIME database built from the staged tree names a configuration by
+#     its content (whatever its name) and leaves text *.cnf files text;
 #   - the installed brindeval-devsim plays a device, the installed bvtool
 #     reads it: the call records land in $XDG_DATA_HOME/brindeval-manager;
 #   - the installed manager starts under the display with a *.cnf file on its
@@ -16,6 +20,7 @@
 # usage: install_test.sh BUILD_DIR [CMAKE]
 set -euo pipefail
 build=$(cd "$1" && pwd)
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 cmake=${2:-cmake}
 
 if [ "${BV_INSTALL_TEST_INNER:-}" != 1 ]; then
@@ -64,22 +69,34 @@ check "program directory is read-only" bash -c "! touch '$prog/probe' 2>/dev/nul
 for f in installed manager bvtool cleanup devsim en/manager.mo de/manager.mo manual.htb protocol.wmf filecopy.gif; do
   check "program directory has $f" test -e "$prog/$f"
 done
-for l in brindeval-manager bvtool brindeval-cleanup brindeval-devsim; do
+for l in brindeval-manager bvtool brindeval-devsim; do
   check "launcher $l is a relative link that resolves" \
     bash -c "[ -L '$root/usr/bin/$l' ] && [[ \$(readlink '$root/usr/bin/$l') == ../lib/* ]] && [ -x '$root/usr/bin/$l' ]"
 done
+launchers=$(ls "$root/usr/bin" | tr '\n' ' ')
+check "only these launchers are on the PATH: $launchers" test "$launchers" = "brindeval-devsim brindeval-manager bvtool "
+# cleanup deletes whatever its environment names; by hand it refuses.
+mkdir -p "$stage/cleanup-cwd"
+touch "$stage/cleanup-cwd/MODE=draft"
+cleanup_rc=0
+(cd "$stage/cleanup-cwd" && MODE=draft "$prog/cleanup" --help 2>"$stage/cleanup.err") || cleanup_rc=$?
+check "cleanup with an argument exits 2" test "$cleanup_rc" = 2
+check "cleanup with an argument deletes nothing" test -e "$stage/cleanup-cwd/MODE=draft"
+check "cleanup with an argument says what it is for" grep -q 'takes no arguments' "$stage/cleanup.err"
 share=$root/usr/share
 desktop=$(ls "$share"/applications/*.desktop)
 metainfo=$(ls "$share"/metainfo/*.metainfo.xml)
-check "MIME type with the *.cnf glob" grep -q 'glob pattern="\*.cnf"' "$share/mime/packages/brindeval-manager.xml"
+check "MIME type with the *.cnf glob of low weight" \
+  grep -q 'glob pattern="\*.cnf" weight="10"' "$share/mime/packages/brindeval-manager.xml"
 check "desktop entry offers the MIME type" grep -q '^MimeType=application/x-brindeval-configuration;' "$desktop"
 for s in 16 22 24 32 48 64 128 256; do
   check "icon ${s}x${s}" test -s "$share/icons/hicolor/${s}x${s}/apps/brindeval-manager.png"
 done
 check "scalable icon" test -s "$share/icons/hicolor/scalable/apps/brindeval-manager.svg"
-for m in brindeval-manager bvtool brindeval-cleanup brindeval-devsim; do
+for m in brindeval-manager bvtool brindeval-devsim; do
   check "manual page $m" test -s "$share/man/man1/$m.1.gz"
 done
+check "no manual page for cleanup" bash -c "! find '$share/man' -name '*cleanup*' | grep -q ."
 if command -v desktop-file-validate >/dev/null; then
   check "desktop-file-validate" desktop-file-validate "$desktop"
 fi
@@ -90,6 +107,38 @@ fi
 export HOME=$stage/home XDG_DATA_HOME=$stage/xdg XDG_CONFIG_HOME=$stage/home/.config
 mkdir -p "$HOME"
 data=$XDG_DATA_HOME/brindeval-manager
+
+# MIME by content: the database of the staged tree, as a desktop session sees
+# it. xdg-mime outside a known desktop asks file(1), which knows nothing of
+# the shared MIME database; in a GNOME session it asks gio, which reads
+# XDG_DATA_DIRS and sniffs the content, so that is what is queried here.
+if command -v update-mime-database >/dev/null && command -v gio >/dev/null && command -v xdg-mime >/dev/null; then
+  update-mime-database "$share/mime"
+  mime=$stage/mime
+  mkdir -p "$mime"
+  filetype() { XDG_CURRENT_DESKTOP=GNOME XDG_DATA_DIRS="$share:/usr/local/share:/usr/share" xdg-mime query filetype "$1"; }
+  cnf_type=application/x-brindeval-configuration
+  types=$("$root/usr/bin/bvtool" --help 2>&1 | sed -n 's/.*bvtool new TYPE.*(TYPE: \([0-9, ]*\)).*/\1/p' | tr -d ',')
+  check "bvtool names the types of a new configuration" test -n "$types"
+  for t in $types; do
+    "$root/usr/bin/bvtool" new "$t" "$mime/type$t.cnf" >/dev/null
+    check "a new configuration of type $t is $cnf_type" test "$(filetype "$mime/type$t.cnf")" = "$cnf_type"
+  done
+  for f in "$source_dir"/fuzz/corpus/fuzz_config_file/*.cnf; do
+    cp "$f" "$mime/"
+    check "$(basename "$f") of the fuzz corpus is $cnf_type" test "$(filetype "$mime/$(basename "$f")")" = "$cnf_type"
+  done
+  cp "$mime/type257.cnf" "$mime/saved-without-extension"
+  check "a configuration without the extension is $cnf_type" test "$(filetype "$mime/saved-without-extension")" = "$cnf_type"
+  printf '[ req ]\ndefault_bits = 2048\n' >"$mime/text.cnf"
+  check "a text *.cnf is text/plain" test "$(filetype "$mime/text.cnf")" = text/plain
+  if [ -f /etc/ssl/openssl.cnf ]; then
+    cp /etc/ssl/openssl.cnf "$mime/openssl.cnf"
+    check "a copy of openssl.cnf is text/plain" test "$(filetype "$mime/openssl.cnf")" = text/plain
+  fi
+else
+  echo "no update-mime-database, gio or xdg-mime: the MIME part is left out"
+fi
 
 # bvtool and the simulator, from the staged launchers.
 "$root/usr/bin/brindeval-devsim" --link "$stage/tty" --quiet >"$stage/devsim.out" 2>"$stage/devsim.err" &
@@ -102,6 +151,9 @@ check "bvtool says where the call log is" grep -q "data directory $data (not the
 check "no call log in the program directory" bash -c "! ls '$prog' | grep -q 'protocol\\.\\(db\\|spool\\)'"
 check "bvtool stats finds the manager's call log" \
   bash -c "'$root/usr/bin/bvtool' stats --csv | grep -q '^key;calls;seconds;charges;savings'"
+if declare -F filetype >/dev/null; then
+  check "the configuration read from the simulator is $cnf_type" test "$(filetype "$stage/read.cnf")" = "$cnf_type"
+fi
 
 # The manager on the display, with the configuration just read.
 if [ -n "${DISPLAY:-}" ] && command -v xdotool >/dev/null; then
@@ -128,7 +180,7 @@ else
 fi
 
 if [ "$fail" != 0 ]; then
-  for f in install.log bvtool.err devsim.err manager.err; do
+  for f in install.log bvtool.err devsim.err manager.err cleanup.err; do
     [ -s "$stage/$f" ] && { echo "--- $f"; tail -20 "$stage/$f"; }
   done
   exit 1

@@ -92,9 +92,13 @@ private:
     template <class... A>
     void Add(const char* fmt, A... args)
     {
-        char buf[512];
-        std::snprintf(buf, sizeof buf, fmt, args...);
-        calls.push_back(buf);
+        if constexpr (sizeof...(A) == 0) {
+            calls.push_back(fmt); // no arguments: the text itself, not a format
+        } else {
+            char buf[512];
+            std::snprintf(buf, sizeof buf, fmt, args...);
+            calls.push_back(buf);
+        }
     }
 };
 

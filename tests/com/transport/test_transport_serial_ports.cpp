@@ -19,7 +19,12 @@ public:
         char tmpl[] = "/tmp/bv_ports_XXXXXX";
         m_path = ::mkdtemp(tmpl);
     }
-    ~TempDir() { std::system(("rm -rf '" + m_path + "'").c_str()); }
+    ~TempDir()
+    {
+        if (std::system(("rm -rf '" + m_path + "'").c_str()) != 0) {
+            // a leftover temporary directory does not fail a test
+        }
+    }
     void Touch(const std::string& name) const { std::ofstream(m_path + "/" + name) << ""; }
     wxString Path() const { return wxString::FromUTF8(m_path.c_str()); }
     std::string File(const std::string& name) const { return m_path + "/" + name; }
