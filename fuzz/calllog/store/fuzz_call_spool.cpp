@@ -54,10 +54,20 @@ void CheckReadBack(const std::string& bytes, const bv::SpoolContents& c)
         Check(Same(d.rows[i], c.rows[i]));
 }
 
+// A text as rows hold them: any characters of Unicode (the device's texts
+// come from CP1252), NUL included, but no surrogate halves, which no UTF-8
+// text can carry (the toolkit's FromUTF8 lets their encoded form through).
 wxString Text(FuzzedDataProvider& in)
 {
-    const std::string s = in.ConsumeRandomLengthString(24);
-    return wxString::FromUTF8(s.data(), s.size());
+    wxString text;
+    const int length = in.ConsumeIntegralInRange(0, 12);
+    for (int i = 0; i < length; ++i) {
+        std::uint32_t c = in.ConsumeIntegralInRange<std::uint32_t>(0, 0x10FFFF - 0x800);
+        if (c >= 0xD800)
+            c += 0x800;
+        text += wxUniChar(c);
+    }
+    return text;
 }
 
 struct Damage
