@@ -29,3 +29,10 @@ if [ "${BV_SKIP_SANITIZE:-0}" != 1 ]; then
      UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
      "${xvfb[@]}" ctest --output-on-failure -j"$jobs" --timeout 600)
 fi
+
+# The fuzz targets of fuzz/ for a few seconds each (clang, address sanitizer;
+# a finding fails the run and leaves its input in build-fuzz/). The first run
+# builds them uncached.
+if [ "${BV_SKIP_FUZZ:-0}" != 1 ]; then
+  bash scripts/fuzz.sh 3
+fi

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include <cstdio>
 #include <ctime>
 
 #include "config/device_time.h"
@@ -167,4 +168,63 @@ TEST(CivilTime, PcClockIsTheLocalWallClock)
     ASSERT_TRUE(now.ToDeviceSeconds(&s));
     EXPECT_GE(std::int64_t(s), std::int64_t(before) + 3 * 3600);
     EXPECT_LE(std::int64_t(s), std::int64_t(after) + 3 * 3600);
+}
+
+// Every day the 32 bits reach, counted on from 1970-01-01 by the calendar's
+// own rule (a leap day every fourth year, 2100 included): the first and the
+// last second of each day as fields, back to seconds, as text that reads
+// back, with the weekday and the day of the year. A random sample cannot
+// miss a month end or a leap day this way; all 2^32 seconds would take too
+// long for a test (the fuzz target fuzz_civil_time covers seconds at will).
+TEST(CivilTime, EveryDayFrom1970To2106)
+{
+    static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    static const char* const kWeekdays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    bvtest::ZoneAndLocale zone("Europe/Berlin", "C");
+    int y = 1970, m = 1, d = 1, dayOfYear = 1, weekday = 4; // a Thursday
+    const std::uint32_t lastDay = 0xFFFFFFFFu / 86400;
+    for (std::uint32_t day = 0; day <= lastDay; ++day) {
+        const std::uint32_t first = day * 86400;
+        const std::uint32_t last = day == lastDay ? 0xFFFFFFFFu : first + 86399;
+        const CivilTime a = CivilTime::FromDeviceSeconds(first);
+        const CivilTime b = CivilTime::FromDeviceSeconds(last);
+        ASSERT_EQ(a, T(y, m, d, 0, 0, 0)) << first;
+        ASSERT_EQ(b, day == lastDay ? T(y, m, d, 6, 28, 15) : T(y, m, d, 23, 59, 59)) << last;
+        std::uint32_t back = 0;
+        ASSERT_TRUE(a.ToDeviceSeconds(&back) && back == first) << first;
+        ASSERT_TRUE(b.ToDeviceSeconds(&back) && back == last) << last;
+        ASSERT_EQ(a.Weekday(), weekday) << first;
+
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%04d-%02d-%02d 23:59:59 %s %03d", y, m, d, kWeekdays[weekday],
+                      dayOfYear);
+        if (day == lastDay)
+            std::snprintf(expected, sizeof expected, "%04d-%02d-%02d 06:28:15 %s %03d", y, m, d, kWeekdays[weekday],
+                          dayOfYear);
+        const std::string text = U8(b.Format(wxT("%F %T %a %j")));
+        ASSERT_EQ(text, expected);
+        CivilTime read;
+        ASSERT_EQ(std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &read.year, &read.month, &read.day, &read.hour,
+                              &read.minute, &read.second),
+                  6);
+        ASSERT_EQ(read, b);
+
+        // The next day by the calendar's rule. The device's 29 February 2100
+        // has the Gregorian weekday of 1 March, so the weekday stays.
+        const bool leap = y % 4 == 0;
+        const int monthDays = kDays[m - 1] + (m == 2 && leap ? 1 : 0);
+        ASSERT_EQ(bv::DaysInMonth(y, m), monthDays) << y << "-" << m;
+        if (!(y == 2100 && m == 2 && d == 29))
+            weekday = (weekday + 1) % 7;
+        ++dayOfYear;
+        if (++d > monthDays) {
+            d = 1;
+            if (++m > 12) {
+                m = 1;
+                ++y;
+                dayOfYear = 1;
+            }
+        }
+    }
+    EXPECT_EQ(y, 2106); // the day after the last one
 }

@@ -93,28 +93,6 @@ std::string BackupStem(const bv::DeviceConfig& record)
     return safe;
 }
 
-bool ParseBackupOption(const std::vector<std::string>& given, std::size_t& i, BackupOptions* options,
-                       std::string* error)
-{
-    if (given[i] == "--always") {
-        options->always = true;
-        return true;
-    }
-    if (given[i] != "--keep")
-        return false;
-    if (i + 1 >= given.size()) {
-        *error = "--keep needs a value";
-        return true;
-    }
-    const std::string& value = given[++i];
-    if (value.empty() || value.size() > 6 || value.find_first_not_of("0123456789") != std::string::npos ||
-        std::stoul(value) == 0)
-        *error = "bad --keep " + value + " (a number of backups, at least 1)";
-    else
-        options->keep = unsigned(std::stoul(value));
-    return true;
-}
-
 bool BackupDirectoryUsable(const std::string& dir, std::string* error)
 {
     struct stat st;

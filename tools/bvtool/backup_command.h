@@ -29,10 +29,7 @@ struct BackupOptions
     bool always = false;
 };
 
-// Parses --keep N and --always at given[i] (advancing i past a value);
-// false when given[i] is neither. *error names a bad value.
-bool ParseBackupOption(const std::vector<std::string>& given, std::size_t& i, BackupOptions* options,
-                       std::string* error);
+// --keep N and --always are read with the other options (command_line.h).
 // Whether DIR is an existing directory; checked before the device is read.
 bool BackupDirectoryUsable(const std::string& dir, std::string* error);
 // Saves the record read from the device as described above and prunes.

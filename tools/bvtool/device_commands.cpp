@@ -14,6 +14,7 @@
 #include "config/device_config.h"
 #include "config/vocabulary.h"
 #include "tools/bvtool/backup_command.h"
+#include "tools/bvtool/command_line.h"
 #include "tools/bvtool/file_commands.h"
 #include "tools/bvtool/signals.h"
 #include "tools/bvtool/text_command_ui.h"
@@ -30,62 +31,21 @@ int Usage(const std::string& why)
     return 2;
 }
 
-// "COM1".."COM8" (any case) or a path.
-bool PortPath(const std::string& port, wxString* path)
-{
-    wxString p = wxString::FromUTF8(port);
-    if (p.Upper().StartsWith(wxT("COM"))) {
-        long n = 0;
-        if (!p.Mid(3).ToLong(&n) || n < 1 || n > 99)
-            return false;
-        *path = bv::SerialPathForComIndex(n - 1);
-        return true;
-    }
-    *path = p;
-    return !p.empty();
-}
+// What each device command of DeviceCommandInfos() runs.
+using CommandRun = std::function<int(CBVCom&, bv::DeviceConfig*, const std::string&)>;
 
-// "now" (the PC's clock) or "YYYY-MM-DD HH:MM[:SS]" (also with a "T"): the
-// fields the device clock is set to, as written; no time zone applies.
-bool ParseMoment(const std::string& text, bv::CivilTime* when)
+const std::map<std::string, CommandRun>& CommandRuns()
 {
-    if (text == "now") {
-        *when = bv::CivilTime::FromPcClock();
-        return true;
-    }
-    bv::CivilTime t;
-    char sep = 0;
-    int used = 0;
-    t.second = 0;
-    const int n = std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d%n:%2d%n", &t.year, &t.month, &t.day, &sep,
-                              &t.hour, &t.minute, &used, &t.second, &used);
-    if (n < 6 || (sep != ' ' && sep != 'T') || used != static_cast<int>(text.size()) || !t.IsValid())
-        return false;
-    *when = t;
-    return true;
-}
-
-struct Command
-{
-    const char* help;
-    bool takesArgument;
-    std::function<int(CBVCom&, bv::DeviceConfig*, const std::string&)> run;
-};
-
-const std::map<std::string, Command>& Commands()
-{
-    static const std::map<std::string, Command> commands = {
-        {"clearlast", {"clear the last call counters", false, [](CBVCom& l, bv::DeviceConfig* c, const std::string&) { return l.RunClearLast(c); }}},
-        {"clearall", {"clear all statistics", false, [](CBVCom& l, bv::DeviceConfig* c, const std::string&) { return l.RunClearAll(c); }}},
-        {"clearprovider", {"clear a provider's statistics (ARG: prefix, default all)", true,
-                           [](CBVCom& l, bv::DeviceConfig* c, const std::string& a) { return l.RunClearProvider(c, wxString::FromUTF8(a)); }}},
-        {"update", {"manual tariff update", false, [](CBVCom& l, bv::DeviceConfig* c, const std::string&) { return l.RunUpdate(c); }}},
-        {"defaults", {"factory defaults", false, [](CBVCom& l, bv::DeviceConfig* c, const std::string&) { return l.RunDefaults(c); }}},
-        {"autoconf", {"automatic configuration", false, [](CBVCom& l, bv::DeviceConfig* c, const std::string&) { return l.RunAutoConf(c); }}},
-        {"traceon", {"trace on", false, [](CBVCom& l, bv::DeviceConfig* c, const std::string&) { return l.RunTraceOn(c); }}},
-        {"traceoff", {"trace off", false, [](CBVCom& l, bv::DeviceConfig* c, const std::string&) { return l.RunTraceOff(c); }}},
-        {"datetime", {"set the device clock (ARG: now or \"YYYY-MM-DD HH:MM:SS\")", true,
-                      [](CBVCom& l, bv::DeviceConfig* c, const std::string& a) {
+    static const std::map<std::string, CommandRun> commands = {
+        {"clearlast", {[](CBVCom& l, bv::DeviceConfig* c, const std::string&) { return l.RunClearLast(c); }}},
+        {"clearall", {[](CBVCom& l, bv::DeviceConfig* c, const std::string&) { return l.RunClearAll(c); }}},
+        {"clearprovider", {[](CBVCom& l, bv::DeviceConfig* c, const std::string& a) { return l.RunClearProvider(c, wxString::FromUTF8(a)); }}},
+        {"update", {[](CBVCom& l, bv::DeviceConfig* c, const std::string&) { return l.RunUpdate(c); }}},
+        {"defaults", {[](CBVCom& l, bv::DeviceConfig* c, const std::string&) { return l.RunDefaults(c); }}},
+        {"autoconf", {[](CBVCom& l, bv::DeviceConfig* c, const std::string&) { return l.RunAutoConf(c); }}},
+        {"traceon", {[](CBVCom& l, bv::DeviceConfig* c, const std::string&) { return l.RunTraceOn(c); }}},
+        {"traceoff", {[](CBVCom& l, bv::DeviceConfig* c, const std::string&) { return l.RunTraceOff(c); }}},
+        {"datetime", {[](CBVCom& l, bv::DeviceConfig* c, const std::string& a) {
                           bv::CivilTime when; // checked before
                           ParseMoment(a.empty() ? std::string("now") : a, &when);
                           return l.RunDateTime(c, when);
@@ -119,38 +79,6 @@ private:
     wxString m_destination;
 };
 
-// The connection a PORT names, with the options that override its stored
-// settings.
-struct PortChoice
-{
-    enum Kind { Serial, Direct, Isdn } kind = Serial;
-    wxString path;        // Serial: the device
-    wxString destination; // Isdn: the number dialled for a read or write; empty = the device on this line
-};
-
-bool Digits(const std::string& text)
-{
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-}
-
-bool ParsePort(const std::string& port, PortChoice* choice)
-{
-    if (port == "capi") {
-        choice->kind = PortChoice::Direct;
-        return true;
-    }
-    if (port == "isdn" || port.rfind("isdn:", 0) == 0) {
-        choice->kind = PortChoice::Isdn;
-        const std::string number = port.size() > 4 ? port.substr(5) : std::string();
-        if (port.size() > 4 && !Digits(number))
-            return false;
-        choice->destination = wxString::FromUTF8(number);
-        return true;
-    }
-    choice->kind = PortChoice::Serial;
-    return PortPath(port, &choice->path);
-}
-
 // A write that ended early after part of the configuration went out.
 constexpr int kPartialWriteExit = 4;
 
@@ -175,7 +103,7 @@ const char* DeviceUsage()
         text = "  bvtool read PORT FILE.cnf       read the device's configuration into FILE.cnf\n"
                "  bvtool write PORT FILE.cnf      send the configuration of FILE.cnf to the device\n"
                "  bvtool command PORT NAME [ARG]  run a device command; NAME is one of:\n";
-        for (const auto& [name, c] : Commands())
+        for (const auto& [name, c] : DeviceCommandInfos())
             text += "      " + name + std::string(14 - name.size(), ' ') + c.help + "\n";
         text += BackupUsage();
         text += "  PORT: COM1..COM8 (/dev/ttyS0../dev/ttyS7) or a device path (/dev/ttyUSB0, a pty);\n"
@@ -196,80 +124,21 @@ const char* DeviceUsage()
     return text.c_str();
 }
 
-bool IsDeviceCommand(const std::string& name)
-{
-    return name == "read" || name == "write" || name == "command" || name == "backup";
-}
-
 int RunDeviceCommand(const std::vector<std::string>& given)
 {
-    // --calllog DIR: where the call records go instead of beside the program;
-    // the CAPI options override the stored settings for this run.
-    std::vector<std::string> args;
-    long controller = -1;
-    bool setPrefix = false, setOwnNumber = false;
-    std::string prefix, ownNumber, configFile;
-    BackupOptions backup;
-    bool backupOption = false;
-    bool callLogGiven = false;
-    for (std::size_t i = 0; i < given.size(); ++i) {
-        std::string error;
-        if (ParseBackupOption(given, i, &backup, &error)) {
-            if (!error.empty())
-                return Usage(error);
-            backupOption = true;
-            continue;
-        }
-        const std::string& option = given[i];
-        if (option != "--calllog" && option != "--controller" && option != "--prefix" && option != "--own-number" &&
-            option != "--config") {
-            args.push_back(option);
-            continue;
-        }
-        if (i + 1 >= given.size())
-            return Usage(option + " needs a value");
-        const std::string& value = given[++i];
-        if (option == "--calllog") {
-            bv::CallLogDatabase::SetDirectory(wxString::FromUTF8(value));
-            callLogGiven = true;
-        } else if (option == "--controller") {
-            if (!Digits(value) || value.size() > 3 || (controller = std::stol(value)) < 1 || controller > 127)
-                return Usage("bad controller " + value + " (1..127)");
-        } else if (option == "--config") {
-            configFile = value;
-        } else if (option == "--prefix") {
-            if (!value.empty() && !Digits(value))
-                return Usage("bad prefix " + value);
-            setPrefix = true;
-            prefix = value;
-        } else {
-            if (!value.empty() && !Digits(value))
-                return Usage("bad own number " + value);
-            setOwnNumber = true;
-            ownNumber = value;
-        }
-    }
-    const std::string& what = args.at(0);
-    if (args.size() < 3)
-        return Usage(what + ": PORT and " + (what == "command" ? "NAME" : what == "backup" ? "DIR" : "FILE.cnf") +
-                     " are needed");
-    if (backupOption && what != "backup")
-        return Usage("--keep and --always are for backup");
-    PortChoice port;
-    if (!ParsePort(args[1], &port))
-        return Usage("bad port " + args[1]);
-    if (controller > 0 && port.kind == PortChoice::Serial)
-        return Usage("--controller is for the CAPI ports");
-    if ((setPrefix || setOwnNumber) && port.kind != PortChoice::Isdn)
-        return Usage("--prefix and --own-number are for the isdn ports");
-    if (what == "command" && port.kind == PortChoice::Isdn && !port.destination.empty())
-        return Usage("device commands are dialled codes and reach only the device on this line: use isdn");
-    // A dialled command's number depends on the device (type, PIN or command
-    // prefix): it comes from the device's configuration file.
-    if (what == "command" && port.kind == PortChoice::Isdn && configFile.empty())
-        return Usage("commands over isdn need --config FILE.cnf (the device's configuration, for its dial codes)");
-    if (!configFile.empty() && what != "command")
-        return Usage("--config is for device commands");
+    DeviceArgs parsed;
+    std::string error;
+    if (!ParseDeviceArgs(given, &parsed, &error))
+        return Usage(error);
+    const std::vector<std::string>& args = parsed.operands;
+    const std::string& what = args[0];
+    const PortChoice& port = parsed.port;
+    const long controller = parsed.controller;
+    const BackupOptions& backup = parsed.backup;
+    if (parsed.callLogGiven)
+        bv::CallLogDatabase::SetDirectory(wxString::FromUTF8(parsed.callLogDir));
+    const bool callLogGiven = parsed.callLogGiven;
+    const std::string& configFile = parsed.configFile;
 
     // The call log follows the manager's rule; said when it is not beside
     // the program.
@@ -294,10 +163,10 @@ int RunDeviceCommand(const std::vector<std::string>& given)
         auto isdn = std::make_unique<CBVComIsdn>();
         if (controller > 0)
             isdn->SetController(static_cast<unsigned long>(controller));
-        if (setPrefix)
-            isdn->SetTrunkPrefix(wxString::FromUTF8(prefix));
-        if (setOwnNumber)
-            isdn->SetOwnNumber(wxString::FromUTF8(ownNumber));
+        if (parsed.setPrefix)
+            isdn->SetTrunkPrefix(wxString::FromUTF8(parsed.prefix));
+        if (parsed.setOwnNumber)
+            isdn->SetOwnNumber(wxString::FromUTF8(parsed.ownNumber));
         // A number given: the read or write calls it (remote maintenance).
         isdn->SetRemoteChange(!port.destination.empty());
         connection = std::move(isdn);
@@ -311,10 +180,11 @@ int RunDeviceCommand(const std::vector<std::string>& given)
     CBVCom& link = *connection;
     link.SetCommandUi(&ui);
     const wxString file = wxString::FromUTF8(args[2]);
+    // The operands of each subcommand, as before the connection is used.
+    if (!CheckDeviceOperands(parsed, &error))
+        return Usage(error);
 
     if (what == "read") {
-        if (args.size() != 3)
-            return Usage("read takes PORT and FILE.cnf");
         bv::DeviceConfig record;
         const int result = link.ReadConfig(&record);
         if (result != bv::kCommandSuccess)
@@ -334,9 +204,6 @@ int RunDeviceCommand(const std::vector<std::string>& given)
         return 0;
     }
     if (what == "backup") {
-        if (args.size() != 3)
-            return Usage("backup takes PORT and DIR");
-        backup.dir = args[2];
         // Nothing is read when the backup could not be saved anyway.
         std::string error;
         if (!BackupDirectoryUsable(backup.dir, &error)) {
@@ -351,8 +218,6 @@ int RunDeviceCommand(const std::vector<std::string>& given)
         return SaveBackup(record, backup, std::time(nullptr));
     }
     if (what == "write") {
-        if (args.size() != 3)
-            return Usage("write takes PORT and FILE.cnf");
         bv::DeviceConfig record;
         if (!record.Load(file)) {
             std::fprintf(stderr, "bvtool: cannot read the configuration file %s\n", args[2].c_str());
@@ -386,21 +251,16 @@ int RunDeviceCommand(const std::vector<std::string>& given)
         return ExitCode(result);
     }
     // command
-    const auto it = Commands().find(args[2]);
-    if (it == Commands().end())
+    const auto it = CommandRuns().find(args[2]);
+    if (it == CommandRuns().end())
         return Usage("unknown device command " + args[2]);
-    if (args.size() > (it->second.takesArgument ? 4u : 3u))
-        return Usage(args[2] + ": too many arguments");
     const std::string argument = args.size() > 3 ? args[3] : std::string();
-    bv::CivilTime when;
-    if (it->first == "datetime" && !ParseMoment(argument.empty() ? std::string("now") : argument, &when))
-        return Usage("bad date and time " + argument);
     bv::DeviceConfig deviceConfig;
     if (!configFile.empty() && !deviceConfig.Load(wxString::FromUTF8(configFile))) {
         std::fprintf(stderr, "bvtool: cannot read the configuration file %s\n", configFile.c_str());
         return 1;
     }
-    const int result = it->second.run(link, configFile.empty() ? nullptr : &deviceConfig, argument);
+    const int result = it->second(link, configFile.empty() ? nullptr : &deviceConfig, argument);
     if (result == bv::kCommandSuccess)
         NoteLateSignal("the command had reached the device");
     return ExitCode(result);

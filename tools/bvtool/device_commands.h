@@ -20,8 +20,6 @@
 
 namespace bvtool {
 
-// True for "read", "write" and "command".
-bool IsDeviceCommand(const std::string& name);
 // args[0] is the subcommand.
 int RunDeviceCommand(const std::vector<std::string>& args);
 // The usage lines of the device subcommands.

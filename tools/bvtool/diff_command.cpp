@@ -4,6 +4,7 @@
 
 #include "config/config_diff.h"
 #include "config/device_config.h"
+#include "tools/bvtool/command_line.h"
 #include "tools/bvtool/file_commands.h"
 #include "tools/bvtool/json_output.h"
 
@@ -73,36 +74,13 @@ std::string DiffUsage()
 
 int RunDiffCommand(const std::vector<std::string>& args)
 {
-    bool json = false;
-    bv::DiffOptions options;
-    std::vector<std::string> files;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        std::string scope;
-        if (args[i] == "--scope") {
-            if (i + 1 >= args.size())
-                return BadUsage("--scope needs a value (all or send)");
-            scope = args[++i];
-        } else if (args[i].rfind("--scope=", 0) == 0) {
-            scope = args[i].substr(8);
-        }
-        if (!scope.empty() || args[i] == "--scope=") {
-            if (scope == "send")
-                options.scope = bv::DiffScope::Send;
-            else if (scope == "all")
-                options.scope = bv::DiffScope::All;
-            else
-                return BadUsage("bad --scope " + scope + " (all or send)");
-        } else if (args[i] == "--json")
-            json = true;
-        else if (args[i] == "--unfold")
-            options.unfold = true;
-        else if (args[i].size() > 1 && args[i][0] == '-')
-            return BadUsage("unknown option " + args[i]);
-        else
-            files.push_back(args[i]);
-    }
-    if (files.size() != 2)
-        return BadUsage("diff needs two configuration files");
+    DiffArgs parsed;
+    std::string error;
+    if (!ParseDiffArgs(args, &parsed, &error))
+        return BadUsage(error);
+    const bool json = parsed.json;
+    const bv::DiffOptions& options = parsed.options;
+    const std::vector<std::string>& files = parsed.files;
     UseManagerLocale();
     bv::DeviceConfig a, b;
     if (!LoadFile(files[0], a) || !LoadFile(files[1], b))

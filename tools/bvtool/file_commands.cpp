@@ -18,6 +18,7 @@
 #include "config/device_config.h"
 #include "config/dialplan_store.h"
 #include "config/vocabulary.h"
+#include "tools/bvtool/command_line.h"
 #include "tools/bvtool/config_json.h"
 #include "tools/bvtool/signals.h"
 
@@ -41,30 +42,6 @@ int BadUsage(const std::string& message)
 {
     std::fprintf(stderr, "bvtool: %s\nusage:\n%s", message.c_str(), FileUsage().c_str());
     return kBadUsage;
-}
-
-// The types a new configuration can have: the ones the manager offers, and
-// the telephone systems that have a template for their store.
-std::vector<unsigned> CreatableTypes()
-{
-    std::vector<unsigned> types = bv::OfferedDeviceTypes();
-    for (unsigned t : {1025u, 1026u})
-        if (bv::DialPlanStore::TemplateFor(t))
-            types.push_back(t);
-    return types;
-}
-
-bool ParseType(const std::string& text, unsigned* type)
-{
-    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    const unsigned value = unsigned(std::strtoul(text.c_str(), nullptr, 10));
-    for (unsigned t : CreatableTypes())
-        if (t == value) {
-            *type = value;
-            return true;
-        }
-    return false;
 }
 
 // Why the file's bytes do not make a complete configuration: walks the layout
@@ -106,36 +83,19 @@ std::string DescribeDamage(const std::string& bytes)
     return "file has " + std::to_string(size - expected) + " bytes after the word table";
 }
 
-int New(const std::vector<std::string>& args)
+int New(const FileArgs& args)
 {
-    bool force = false;
-    std::vector<std::string> rest;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "--force")
-            force = true;
-        else
-            rest.push_back(args[i]);
-    }
-    if (rest.size() != 2)
-        return BadUsage("new needs a device type and a file");
-    unsigned type = 0;
-    if (!ParseType(rest[0], &type)) {
-        std::string list;
-        for (unsigned t : CreatableTypes())
-            list += "\n  " + std::to_string(t) + std::string(6 - std::to_string(t).size(), ' ') +
-                    Utf8(bv::GetDeviceTypeName(t));
-        return BadUsage("unknown device type " + rest[0] + "; one of:" + list);
-    }
-    const wxString path = PathOf(rest[1]);
-    if (!force && wxFileName::Exists(path))
-        return Fail(rest[1] + ": the file exists (give --force to replace it)");
+    const unsigned type = args.type;
+    const wxString path = PathOf(args.file);
+    if (!args.force && wxFileName::Exists(path))
+        return Fail(args.file + ": the file exists (give --force to replace it)");
     bv::DeviceConfig config;
     config.Reset();
     config.ApplyDefaults(type);
     wxString reason;
     if (!bv::WriteFileAtomically(path, config.SaveToBuffer(), &reason))
-        return Fail(rest[1] + ": cannot write the file: " + Utf8(reason));
-    std::printf("%s: new configuration of type %u (%s)\n", rest[1].c_str(), type,
+        return Fail(args.file + ": cannot write the file: " + Utf8(reason));
+    std::printf("%s: new configuration of type %u (%s)\n", args.file.c_str(), type,
                 Utf8(bv::GetDeviceTypeName(type)).c_str());
     return kOk;
 }
@@ -187,30 +147,11 @@ int Check(const std::string& path)
 // export [--calllog DIR] OUT.csv [--unexported] [--mark]: the call-log page's
 // export of every row (or of the rows not exported yet) in the page's default
 // order, "Start" descending.
-int Export(const std::vector<std::string>& args)
+int Export(const FileArgs& args)
 {
-    bool unexported = false, mark = false, calllog = false;
-    std::vector<std::string> rest;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "--unexported")
-            unexported = true;
-        else if (args[i] == "--mark")
-            mark = true;
-        else if (args[i] == "--calllog")
-            calllog = true;
-        else if (args[i].size() > 1 && args[i][0] == '-')
-            return BadUsage("unknown option " + args[i]);
-        else
-            rest.push_back(args[i]);
-    }
-    // Without --calllog the manager's own call log (its data directory).
-    if (rest.size() != (calllog ? 2u : 1u))
-        return BadUsage(calllog ? "export --calllog needs the call log's directory and an output file"
-                                : "export needs an output file");
-    if (!calllog)
-        rest.insert(rest.begin(), std::string());
+    const bool unexported = args.unexported, mark = args.mark;
     UseManagerLocale();
-    bv::DbHandle db = OpenExistingCallLog(rest[0]);
+    bv::DbHandle db = OpenExistingCallLog(args.callLogDir);
     if (!db.IsOpen())
         return kFailed;
     // Ctrl+C or SIGTERM stops the export: no file, no flags.
@@ -220,30 +161,30 @@ int Export(const std::vector<std::string>& args)
     options.unexportedOnly = unexported;
     options.flag = mark;
     options.progress = &progress;
-    const bv::CallExportResult result = bv::WriteCallLogExport(db, PathOf(rest[1]), bv::SortHistory(), options);
+    const bv::CallExportResult result = bv::WriteCallLogExport(db, PathOf(args.file), bv::SortHistory(), options);
     using Outcome = bv::CallExportResult::Outcome;
     const std::string why = Utf8(result.reason);
     switch (result.outcome) {
     case Outcome::Cancelled:
         return CancelledExit();
     case Outcome::TargetIsStore:
-        return Fail(rest[1] + ": is the call log's own file " + why +
+        return Fail(args.file + ": is the call log's own file " + why +
                     "; nothing written (give the export another file name)");
     case Outcome::NotCreated:
-        return Fail(rest[1] + ": cannot create the file: " + why);
+        return Fail(args.file + ": cannot create the file: " + why);
     case Outcome::StoreBusy:
-        return Fail(rest[1] + ": the call log is locked by another program (" + why +
+        return Fail(args.file + ": the call log is locked by another program (" + why +
                     "); nothing written or flagged, try again in a moment");
     case Outcome::ReadFailed:
-        return Fail(rest[1] + ": the call log could not be read completely (" + why +
+        return Fail(args.file + ": the call log could not be read completely (" + why +
                     "); nothing written or flagged (is protocol.db damaged? restore it from a backup)");
     case Outcome::WriteFailed:
-        return Fail(rest[1] + ": cannot write the file: " + why + "; nothing flagged");
+        return Fail(args.file + ": cannot write the file: " + why + "; nothing flagged");
     case Outcome::Written:
     case Outcome::FlagFailed:
         break;
     }
-    std::printf("%s: %lld call records exported%s\n", rest[1].c_str(), static_cast<long long>(result.rowsWritten),
+    std::printf("%s: %lld call records exported%s\n", args.file.c_str(), static_cast<long long>(result.rowsWritten),
                 mark ? (result.flagged ? ", flagged as exported"
                                        : (", NOT flagged (" + why + "; they stay unexported)").c_str())
                      : "");
@@ -298,11 +239,6 @@ bv::DbHandle OpenExistingCallLog(const std::string& given)
     return db;
 }
 
-bool IsFileCommand(const std::string& name)
-{
-    return name == "new" || name == "report" || name == "dump" || name == "check" || name == "export";
-}
-
 std::string FileUsage()
 {
     std::string types;
@@ -321,18 +257,20 @@ std::string FileUsage()
 
 int RunFileCommand(const std::vector<std::string>& args)
 {
-    const std::string& name = args[0];
+    FileArgs parsed;
+    std::string error;
+    if (!ParseFileArgs(args, &parsed, &error))
+        return BadUsage(error);
+    const std::string& name = parsed.name;
     if (name == "new")
-        return New(args);
+        return New(parsed);
     if (name == "export")
-        return Export(args);
-    if (args.size() != 2)
-        return BadUsage(name + " needs exactly one file");
+        return Export(parsed);
     if (name == "report")
-        return Report(args[1]);
+        return Report(parsed.file);
     if (name == "dump")
-        return Dump(args[1]);
-    return Check(args[1]);
+        return Dump(parsed.file);
+    return Check(parsed.file);
 }
 
 } // namespace bvtool

@@ -50,8 +50,6 @@ void UseManagerLocale();
 // that is not open.
 bv::DbHandle OpenExistingCallLog(const std::string& dir);
 
-// True for "new", "report", "dump", "check" and "export".
-bool IsFileCommand(const std::string& name);
 // args[0] is the subcommand. Reads names from the installed settings store.
 int RunFileCommand(const std::vector<std::string>& args);
 // The usage lines of the file subcommands.

@@ -1,6 +1,5 @@
 // bvtool: the manager's command-line companion for scripting and support.
 // Each subcommand lives in its own file; this table names them.
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,6 +8,7 @@
 #include <wx/log.h>
 
 #include "core/settings.h"
+#include "tools/bvtool/command_line.h"
 #include "tools/bvtool/device_commands.h"
 #include "tools/bvtool/diff_command.h"
 #include "tools/bvtool/file_commands.h"
@@ -57,13 +57,13 @@ int Usage()
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
+    const bvtool::CommandKind kind = bvtool::ClassifyCommandLine(args);
     // Asked for: standard output, exit 0 (also behind a subcommand).
-    if (std::find_if(args.begin(), args.end(), [](const std::string& a) { return a == "-h" || a == "--help"; }) !=
-        args.end()) {
+    if (kind == bvtool::CommandKind::Help) {
         PrintUsage(stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    if (args.size() == 1 && args[0] == "--version") {
+    if (kind == bvtool::CommandKind::Version) {
         std::printf("bvtool (Brindeval Manager) %s\n", BVTOOL_VERSION);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
@@ -74,31 +74,34 @@ int main(int argc, char** argv)
     }
     // Diagnostics (the store's SQL errors, the link's causes) on standard error.
     delete wxLog::SetActiveTarget(new wxLogStderr);
-    if (args.empty())
-        return Usage();
-    if (bvtool::IsDeviceCommand(args[0])) {
+    switch (kind) {
+    case bvtool::CommandKind::Device: {
         // The manager's settings store (the connection reads its defaults there).
         wxConfigBase* previous = bv::settings::InstallSettingsStore();
         const int rc = bvtool::RunDeviceCommand(args);
         bv::settings::RestoreSettingsStore(previous);
         return rc;
     }
-    if (bvtool::IsFileCommand(args[0])) {
+    case bvtool::CommandKind::File: {
         // The report reads the local names of speed dials and blocked numbers.
         wxConfigBase* previous = bv::settings::InstallSettingsStore();
         const int rc = bvtool::RunFileCommand(args);
         bv::settings::RestoreSettingsStore(previous);
         return rc;
     }
-    if (args[0] == "diff") {
+    case bvtool::CommandKind::Diff: {
         // Money, dates and choices as the pages show them.
         wxConfigBase* previous = bv::settings::InstallSettingsStore();
         const int rc = bvtool::RunDiffCommand(args);
         bv::settings::RestoreSettingsStore(previous);
         return rc;
     }
-    if (bvtool::IsStatsCommand(args[0]))
+    case bvtool::CommandKind::Stats:
         return bvtool::RunStatsCommand(args);
-    std::fprintf(stderr, "bvtool: unknown subcommand %s\n", args[0].c_str());
-    return Usage();
+    case bvtool::CommandKind::Unknown:
+        std::fprintf(stderr, "bvtool: unknown subcommand %s\n", args[0].c_str());
+        return Usage();
+    default:
+        return Usage();
+    }
 }

@@ -6,6 +6,7 @@
 #include "calllog/store/callstats.h"
 #include "calllog/store/calltypes.h"
 #include "config/vocabulary.h"
+#include "tools/bvtool/command_line.h"
 #include "tools/bvtool/file_commands.h"
 #include "tools/bvtool/signals.h"
 
@@ -25,39 +26,6 @@ int BadUsage(const std::string& message)
 std::string Utf8(const wxString& text)
 {
     return std::string(text.utf8_str());
-}
-
-// YYYY-MM-DD, a date of the device calendar.
-bool ParseDay(const std::string& text, bv::CivilTime* day)
-{
-    int y = 0, m = 0, d = 0;
-    char tail = 0;
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-'
-        || std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3)
-        return false;
-    for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
-        if (text[i] < '0' || text[i] > '9')
-            return false;
-    bv::CivilTime t;
-    t.year = y;
-    t.month = m;
-    t.day = d;
-    std::uint32_t seconds = 0;
-    if (!t.ToDeviceSeconds(&seconds))
-        return false;
-    *day = t;
-    return true;
-}
-
-bool ParseGrouping(const std::string& text, bv::StatsGrouping* grouping)
-{
-    static const char* const kNames[bv::kStatsGroupingCount] = {"month", "provider", "extension", "type"};
-    for (int g = 0; g < bv::kStatsGroupingCount; ++g)
-        if (text == kNames[g]) {
-            *grouping = static_cast<bv::StatsGrouping>(g);
-            return true;
-        }
-    return false;
 }
 
 void PrintTable(const bv::CallLogStatistics& stats)
@@ -82,11 +50,6 @@ void PrintTable(const bv::CallLogStatistics& stats)
 
 } // namespace
 
-bool IsStatsCommand(const std::string& name)
-{
-    return name == "stats";
-}
-
 std::string StatsUsage()
 {
     return "  bvtool stats [--calllog DIR] [--by month|provider|extension|type]\n"
@@ -97,56 +60,25 @@ std::string StatsUsage()
 
 int RunStatsCommand(const std::vector<std::string>& args)
 {
-    bv::StatsGrouping grouping = bv::StatsGrouping::Month;
-    bool csv = false, hasFrom = false, hasTo = false;
-    bv::CivilTime from, to;
-    std::string dir;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool takesValue = a == "--calllog" || a == "--by" || a == "--from" || a == "--to";
-        if (takesValue && i + 1 >= args.size())
-            return BadUsage(a + " needs a value");
-        if (a == "--csv")
-            csv = true;
-        else if (a == "--calllog")
-            dir = args[++i];
-        else if (a == "--by") {
-            if (!ParseGrouping(args[++i], &grouping))
-                return BadUsage("--by takes month, provider, extension or type, not " + args[i]);
-        } else if (a == "--from" || a == "--to") {
-            bv::CivilTime& day = a == "--from" ? from : to;
-            if (!ParseDay(args[++i], &day))
-                return BadUsage(a + " takes a date YYYY-MM-DD from 1970 on, not " + args[i]);
-            (a == "--from" ? hasFrom : hasTo) = true;
-        } else {
-            return BadUsage("unknown argument " + a);
-        }
-    }
-    bv::StatsPeriod period;
-    if (hasFrom || hasTo) {
-        // An open side reaches to the first or last second of device time.
-        const bv::CivilTime first = hasFrom ? from : bv::CivilTime::FromDeviceSeconds(0);
-        if (!bv::StatsPeriod::Days(first, hasTo ? to : first, &period))
-            return BadUsage("--from lies after --to");
-        period.hasFrom = hasFrom;
-        period.hasTo = hasTo;
-        if (!hasTo)
-            period.to = 0xFFFFFFFFu;
-    }
+    StatsArgs parsed;
+    std::string error;
+    if (!ParseStatsArgs(args, &parsed, &error))
+        return BadUsage(error);
+    const std::string& dir = parsed.callLogDir;
     bv::DbHandle db = OpenExistingCallLog(dir);
     if (!db.IsOpen())
         return kFailed;
     std::setlocale(LC_ALL, "");
     SignalProgress progress;
     CatchSignals();
-    const bv::CallLogStatistics stats = bv::ComputeCallStatistics(db, grouping, period, &progress);
+    const bv::CallLogStatistics stats = bv::ComputeCallStatistics(db, parsed.grouping, parsed.period, &progress);
     if (stats.cancelled)
         return CancelledExit();
     if (!stats.ok) {
         std::fprintf(stderr, "bvtool: %s: the call log could not be read (see above)\n", dir.c_str());
         return kFailed;
     }
-    if (csv)
+    if (parsed.csv)
         std::fputs(Utf8(bv::StatsMachineCsv(stats)).c_str(), stdout);
     else
         PrintTable(stats);

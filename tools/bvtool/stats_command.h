@@ -23,7 +23,6 @@
 
 namespace bvtool {
 
-bool IsStatsCommand(const std::string& name);
 // args[0] is "stats".
 int RunStatsCommand(const std::vector<std::string>& args);
 std::string StatsUsage();
