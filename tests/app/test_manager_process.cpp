@@ -298,10 +298,10 @@ TEST_F(ManagerProcessTest, ASecondStartForAFileSaysThatTheFileWasNotOpened)
     auto second = Start("second.err", "de_DE.UTF-8", {"--", "/tmp/Büro.cnf"});
     ASSERT_TRUE(WaitFor([&] { return second->HasWindow() || !second->Running(); }, 30000));
     ASSERT_TRUE(second->Running()) << "no message box: " << second->Errors();
-    std::system(("W=$(xdotool search --all --onlyvisible --pid " + std::to_string(second->Pid()) +
+    EXPECT_EQ(std::system(("W=$(xdotool search --all --onlyvisible --pid " + std::to_string(second->Pid()) +
                  " --name 'Brindeval Manager' | head -1); xdotool windowfocus --sync $W 2>/dev/null; "
                  "xdotool key Return")
-                    .c_str());
+                    .c_str()), 0);
     ASSERT_TRUE(second->Wait(30000)) << "the message box stayed";
     EXPECT_NE(second->ExitCode(), 0);
     EXPECT_NE(second->Errors().find("Programm läuft schon"), std::string::npos) << second->Errors();

@@ -139,9 +139,9 @@ protected:
         ASSERT_FALSE(Ended(0)) << "the program ended before asking";
         usleep(300 * 1000);
         const std::string prompt = Windows().back();
-        std::system(("xdotool windowfocus --sync " + prompt + " 2>/dev/null; xdotool type --delay 40 '" + entry +
+        EXPECT_EQ(std::system(("xdotool windowfocus --sync " + prompt + " 2>/dev/null; xdotool type --delay 40 '" + entry +
                      "'; xdotool key Return")
-                        .c_str());
+                        .c_str()), 0);
     }
 
     fs::path exe;

@@ -130,7 +130,7 @@ bool StatsPeriod::Days(const CivilTime& first, const CivilTime& last, StatsPerio
     if (!a.ToDeviceSeconds(&from))
         return false;
     if (!b.ToDeviceSeconds(&to)) {
-        // Device time ends with its 32 bits (on 7 February 2106): a later
+        // Device time ends with its 32 bits (after 6 February 2106): a later
         // last day ends there.
         const CivilTime end = CivilTime::FromDeviceSeconds(0xFFFFFFFFu);
         const bool later = b.year != end.year    ? b.year > end.year
