@@ -85,14 +85,20 @@ bool ParseBackupName(const std::string& name, const std::string& stem, BackupNam
     return true;
 }
 
-std::string BackupFileName(const std::string& stem, std::time_t now, unsigned long number)
+std::string UtcFileStamp(std::time_t now)
 {
     struct tm utc {};
-    gmtime_r(&now, &utc);
     char stamp[40];
-    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02dZ", utc.tm_year + 1900, utc.tm_mon + 1,
-                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
-    std::string name = stem + "-" + stamp;
+    if (!gmtime_r(&now, &utc))
+        return std::string();
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02dZ", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
+                  utc.tm_hour, utc.tm_min, utc.tm_sec);
+    return stamp;
+}
+
+std::string BackupFileName(const std::string& stem, std::time_t now, unsigned long number)
+{
+    std::string name = stem + "-" + UtcFileStamp(now);
     if (number > 0)
         name += "-" + std::to_string(number);
     return name + ".cnf";

@@ -33,6 +33,11 @@ struct BackupName
 // time when given.
 bool ParseBackupName(const std::string& name, const std::string& stem, BackupName* parsed = nullptr);
 
+// "YYYYMMDD-HHMMSSZ": the PC's time `now` in UTC as the program stamps it
+// into the names of files it keeps (backups, damaged spool bytes); empty
+// when the C library cannot break the time down.
+std::string UtcFileStamp(std::time_t now);
+
 // The name of a backup taken at `now`; number > 0 for the n-th further one
 // within the same second.
 std::string BackupFileName(const std::string& stem, std::time_t now, unsigned long number = 0);

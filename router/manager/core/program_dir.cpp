@@ -43,7 +43,8 @@ wxString WriteRefusal(const wxString& path)
     return wxString::FromUTF8(std::strerror(errno));
 }
 
-// Creates dir and its missing parents with mode 0700; the error text, or empty.
+} // namespace
+
 wxString MakeDirectories(const wxString& dir)
 {
     std::string path(dir.utf8_str());
@@ -51,7 +52,9 @@ wxString MakeDirectories(const wxString& dir)
         if (pos != path.size() && path[pos] != '/')
             continue;
         const std::string part = path.substr(0, pos);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+        if (mkdir(part.c_str(), 0700) == 0)
+            chmod(part.c_str(), 0700); // a umask with owner bits set would take some away
+        else if (errno != EEXIST)
             return wxString::FromUTF8(part.c_str()) + wxT(": ") + wxString::FromUTF8(std::strerror(errno));
     }
     struct stat st;
@@ -59,8 +62,6 @@ wxString MakeDirectories(const wxString& dir)
         return dir + wxT(": not a directory");
     return wxString();
 }
-
-} // namespace
 
 wxString UserDataHome()
 {

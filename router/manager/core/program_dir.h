@@ -32,6 +32,12 @@ struct DataPlace
 // empty or relative). Nothing is created here.
 DataPlace ChooseDataPlace(const wxString& programDir, const wxString& dataHome);
 
+// Creates dir and its missing parents, each new one with mode 0700 whatever
+// the umask (the XDG rule for folders made on the user's behalf); folders
+// that exist are left as they are. The error text (the folder and its
+// cause), or empty.
+wxString MakeDirectories(const wxString& dir);
+
 // $XDG_DATA_HOME as the XDG rules read it: ~/.local/share unless the variable
 // holds an absolute path.
 wxString UserDataHome();

@@ -1,5 +1,6 @@
 #include "core/settings.h"
 #include "config/bvtext.h"
+#include "core/program_dir.h"
 
 #include <wx/config.h>
 #include <wx/fileconf.h>
@@ -109,23 +110,12 @@ private:
         return changed;
     }
 
-    // The folder and its missing parents, each new one with mode 0700 (the
-    // XDG rule for folders made on the user's behalf).
+    // The folder and its missing parents, each new one with mode 0700.
     void MakeDirectory()
     {
-        const std::string dir(wxFileName(m_local).GetPath().utf8_str());
-        for (std::size_t pos = 1; pos <= dir.size(); ++pos) {
-            if (pos != dir.size() && dir[pos] != '/')
-                continue;
-            const std::string part = dir.substr(0, pos);
-            if (mkdir(part.c_str(), 0700) == 0) {
-                chmod(part.c_str(), 0700); // a umask with owner bits set would take some away
-            } else if (errno != EEXIST) {
-                wxLogMessage(wxT("Cannot create the settings directory %s: %s"), wxString::FromUTF8(part.c_str()),
-                             ErrnoText(errno));
-                return;
-            }
-        }
+        const wxString error = MakeDirectories(wxFileName(m_local).GetPath());
+        if (!error.empty())
+            wxLogMessage(wxT("Cannot create the settings directory %s"), error);
     }
 
     // The per-user file private before the toolkit replaces it: created empty

@@ -1,4 +1,5 @@
 #include "calllog/store/callspool.h"
+#include "core/backup_files.h"
 #include "core/safe_save.h"
 
 #include <cerrno>
@@ -213,13 +214,12 @@ SpoolContents DecodeSpool(const std::string& bytes)
 bool KeepDamagedBytes(const wxString& spoolPath, const std::string& bytes, std::time_t now, wxString* kept,
                       wxString* error)
 {
-    struct tm utc {};
-    char stamp[32] = {};
-    if (!::gmtime_r(&now, &utc) || std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%SZ", &utc) == 0) {
+    const std::string stamp = UtcFileStamp(now);
+    if (stamp.empty()) {
         *error = wxT("the time cannot be given");
         return false;
     }
-    const wxString base = spoolPath + wxT(".damaged-") + wxString::FromAscii(stamp);
+    const wxString base = spoolPath + wxT(".damaged-") + wxString::FromAscii(stamp.c_str());
     wxString name = base;
     struct stat st {};
     for (int n = 1; ::lstat(name.utf8_str(), &st) == 0; ++n)
